@@ -1,0 +1,50 @@
+# Shared helpers for the project's targets.
+
+# Our own code is warning-clean; third-party headers come in as SYSTEM.
+function(gamehost_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# gamehost_library(NAME DIR <dir> [DEPS <targets...>])
+# A static library of every .cpp below DIR; headers are included as "<subsystem>/<path>.h"
+# relative to src/.
+function(gamehost_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests?/")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    gamehost_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# gamehost_test(NAME DIR <dir> DEPS <targets...> [LABELS <labels...>])
+# One gtest binary of every .cpp below DIR. The label "sanitize" makes ./dev test run it
+# again in the ASan+UBSan build.
+function(gamehost_test name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gamehost_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "GAMEHOST_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAMEHOST_BINARY_DIR=${PROJECT_BINARY_DIR}"
+               LABELS "${ARG_LABELS}")
+endfunction()
+
+# gamehost_fuzzer(NAME SOURCE <file> DEPS <targets...>)
+# A libFuzzer target; its seed corpus lives in fuzz/corpus/NAME/.
+function(gamehost_fuzzer name)
+  cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  gamehost_warnings(${name})
+endfunction()
