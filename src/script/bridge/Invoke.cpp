@@ -1,0 +1,67 @@
+#include "script/bridge/Invoke.h"
+
+#include <cassert>
+#include <exception>
+#include <new>
+
+namespace bridge {
+namespace {
+
+char methodMetatableKey;
+
+int collectMethod(lua_State* L) {
+    static_cast<Method*>(lua_touserdata(L, 1))->~Method();
+    return 0;
+}
+
+int dispatch(lua_State* L) {
+    auto* method = static_cast<Method*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int count = lua_gettop(L);
+    int results = -1;
+    bool failed = false;
+    // Host exceptions stop here; the Lua error is raised after the catch block is left,
+    // so the error's jump never skips a destructor.
+    try {
+        for (auto& overload : method->overloads) {
+            if (overload->fits(L, 1, count)) {
+                results = overload->call(L, 1);
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+        failed = true;
+    }
+    if (failed) return lua_error(L);
+    if (results < 0 && count > 0) {
+        Box* self = toBox(L, 1);
+        if (self && self->isDestroyedEngineObject())
+            return luaL_error(L, "%s: the object has been destroyed", method->fullName.c_str());
+    }
+    if (results < 0) return luaL_error(L, "invalid arguments to method: %s", method->fullName.c_str());
+    // Overloads push their results above the arguments and never pop them.
+    assert(lua_gettop(L) == count + results);
+    return results;
+}
+
+}  // namespace
+
+void pushMethod(lua_State* L, Method method) {
+    void* memory = lua_newuserdata(L, sizeof(Method));
+    new (memory) Method(std::move(method));
+    lua_pushlightuserdata(L, &methodMetatableKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushcfunction(L, collectMethod);
+        lua_setfield(L, -2, "__gc");
+        lua_pushlightuserdata(L, &methodMetatableKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, dispatch, 1);
+}
+
+}  // namespace bridge

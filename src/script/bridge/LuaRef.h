@@ -1,0 +1,91 @@
+#pragma once
+// Handles that pin a Lua value in the registry. A handle counts as nil when it is absent
+// or its reference is not positive; two handles are equal when both references are equal
+// and positive. Copies share one pin; disposing (or dropping the last copy) releases it.
+#include <lua.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bridge {
+
+class LuaValue;
+class LuaFunction;
+
+// Shared by every reference into one VM; cleared when the VM is disposed so that late
+// handles neither touch a dead state nor release anything.
+struct StateHandle {
+    lua_State* L = nullptr;
+};
+
+class LuaRef {
+public:
+    LuaRef() = default;
+    // Pins the value at idx (nil pins nothing).
+    LuaRef(std::shared_ptr<StateHandle> state, int idx);
+
+    int reference() const { return pin_ ? pin_->ref : 0; }
+    bool isNil() const { return !pin_ || pin_->ref <= 0 || !pin_->state || !pin_->state->L; }
+    explicit operator bool() const { return !isNil(); }
+    void dispose();
+    lua_State* state() const { return isNil() ? nullptr : pin_->state->L; }
+    const std::shared_ptr<StateHandle>& stateHandle() const;
+    // Pushes the pinned value (nil when the handle counts as nil).
+    void push(lua_State* L) const;
+
+    friend bool operator==(const LuaRef& a, const LuaRef& b) {
+        return a.reference() > 0 && a.reference() == b.reference() && a.state() == b.state();
+    }
+
+private:
+    struct Pin {
+        std::shared_ptr<StateHandle> state;
+        int ref = 0;
+        ~Pin();
+    };
+    std::shared_ptr<Pin> pin_;
+};
+
+// True when the handle is absent or counts as nil.
+inline bool countsAsNil(const LuaRef* ref) { return ref == nullptr || ref->isNil(); }
+
+class LuaTable : public LuaRef {
+public:
+    using LuaRef::LuaRef;
+    // The field as a function reference: none for nil, an error for any other kind.
+    LuaFunction getFunction(const std::string& name) const;
+    LuaValue get(const std::string& name) const;
+    void set(const std::string& name, const LuaValue& value) const;
+    // Every pair, in the VM's own order.
+    void forEachPair(const std::function<void(const LuaValue& key, const LuaValue& value)>& visit) const;
+};
+
+class LuaFunction : public LuaRef {
+public:
+    using LuaRef::LuaRef;
+
+    // 0 to 4 arguments, pushed by their static kind; Lua errors throw LuaException.
+    template <class... Args>
+        requires(sizeof...(Args) <= 4)
+    void call(const Args&... args) const;
+
+    // Calls with a list of arguments and returns every result.
+    std::vector<LuaValue> invoke(const std::vector<LuaValue>& args) const;
+
+    // The explicit protocol: beginPCall, pushArg..., pcall, check... (top result), endPCall.
+    void beginPCall() const;
+    template <class T>
+    void pushArg(const T& value) const;
+    void pcall() const;
+    template <class T>
+    T check() const;
+    void endPCall() const;
+
+private:
+    void callPushed(int base, int nargs, int nresults) const;
+    mutable int callBase_ = -1;
+};
+
+}  // namespace bridge

@@ -1,0 +1,28 @@
+#pragma once
+// The bridge's tables in the Lua registry: the weak identity cache of pushed objects,
+// the instance metatable of every bound type, and the class table to type map.
+#include <lua.hpp>
+
+namespace bridge {
+struct TypeInfo;
+}
+
+namespace bridge::registry {
+
+// Creates the bridge's registry tables in a fresh state.
+void install(lua_State* L);
+
+bool pushCachedObject(lua_State* L, const void* identity);  // pushes and returns true on a hit
+void cacheObject(lua_State* L, const void* identity, int idx);
+
+void pushMetatable(lua_State* L, const TypeInfo* type);  // nil when none
+void setMetatable(lua_State* L, const TypeInfo* type);   // pops the metatable
+// Marks the table at idx as the metatable of a box.
+void markBoxMetatable(lua_State* L, int idx);
+bool isBoxMetatable(lua_State* L, int idx);
+
+void setClassTable(lua_State* L, const TypeInfo* type, int idx);
+const TypeInfo* typeOfClassTable(lua_State* L, int idx);
+void pushClassTable(lua_State* L, const TypeInfo* type);  // nil when none
+
+}  // namespace bridge::registry

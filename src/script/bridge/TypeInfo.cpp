@@ -1,0 +1,92 @@
+#include "script/bridge/TypeInfo.h"
+
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "script/bridge/Registry.h"
+
+namespace bridge {
+namespace {
+
+std::mutex dynamicMutex;
+std::unordered_map<std::type_index, TypeInfo*>& dynamicTypes() {
+    static std::unordered_map<std::type_index, TypeInfo*> types;
+    return types;
+}
+
+int collectBox(lua_State* L) {
+    if (auto* box = static_cast<Box*>(lua_touserdata(L, 1))) box->~Box();
+    return 0;
+}
+
+// Every class's instance metatable is created by the binder; a type pushed before it was
+// bound (or never bound) gets a minimal one so that it is still collected properly.
+void pushMetatable(lua_State* L, const TypeInfo* type) {
+    registry::pushMetatable(L, type);
+    if (!lua_isnil(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushcfunction(L, collectBox);
+    lua_setfield(L, -2, "__gc");
+    lua_pushvalue(L, -1);
+    registry::setMetatable(L, type);
+}
+
+}  // namespace
+
+void* castBox(const Box& box, const TypeInfo* target) {
+    void* p = box.ptr;
+    for (const TypeInfo* t = box.type; t; t = t->base) {
+        if (t == target) return p;
+        if (!t->toBase) return nullptr;
+        p = t->toBase(p);
+    }
+    return nullptr;
+}
+
+void registerDynamicType(std::type_index type, TypeInfo* info) {
+    std::lock_guard lock(dynamicMutex);
+    dynamicTypes()[type] = info;
+}
+
+const TypeInfo* findDynamicType(std::type_index type) {
+    std::lock_guard lock(dynamicMutex);
+    auto it = dynamicTypes().find(type);
+    return it == dynamicTypes().end() ? nullptr : it->second;
+}
+
+void pushBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, void* ptr) {
+    if (!ptr) {
+        lua_pushnil(L);
+        return;
+    }
+    const void* identity = type->isValue ? nullptr : type->identity(ptr);
+    if (identity && registry::pushCachedObject(L, identity)) {
+        // Seen before: keep the userdata, but upgrade it when now known as a subclass.
+        auto* box = static_cast<Box*>(lua_touserdata(L, -1));
+        if (box->type != type && type->isA(box->type)) {
+            box->type = type;
+            box->ptr = ptr;
+            box->keep = std::move(keep);
+            pushMetatable(L, type);
+            lua_setmetatable(L, -2);
+        }
+        return;
+    }
+    void* memory = lua_newuserdata(L, sizeof(Box));
+    new (memory) Box{type, std::move(keep), ptr};
+    pushMetatable(L, type);
+    lua_setmetatable(L, -2);
+    if (identity) registry::cacheObject(L, identity, -1);
+}
+
+Box* toBox(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
+    if (!lua_getmetatable(L, idx)) return nullptr;
+    bool ours = registry::isBoxMetatable(L, -1);
+    lua_pop(L, 1);
+    return ours ? static_cast<Box*>(lua_touserdata(L, idx)) : nullptr;
+}
+
+}  // namespace bridge

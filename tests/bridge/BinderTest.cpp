@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "script/bridge/Bridge.h"
+
+using namespace bridge;
+
+namespace {
+
+// A small engine-like hierarchy.
+struct Thing : engine::Object {
+    explicit Thing(std::string name = "thing") : engine::Object(std::move(name)) {}
+    const char* typeName() const override { return "Thing"; }
+    int size = 1;
+    int grow(int by) { return size += by; }
+    void kill() { markDestroyed(); }
+};
+
+struct Crate : Thing {
+    using Thing::Thing;
+    const char* typeName() const override { return "Crate"; }
+    std::string label(int n) const { return "int:" + std::to_string(n); }
+    std::string label(const std::string& s) const { return "str:" + s; }
+    std::string label(int n, const std::string& s) const { return "both:" + std::to_string(n) + s; }
+};
+
+enum class Mood { Calm = 0, Angry = 2 };
+
+int counter = 0;
+
+void bindAll(lua_State* L) {
+    ModuleBinder root(L);
+    auto game = root.module("Game");
+    game.klass<engine::Object>("Object")
+        .property("name", [](engine::Object& o) { return o.name(); },
+                  [](engine::Object& o, std::string n) { o.setName(std::move(n)); })
+        .property("id", [](engine::Object& o) { return o.instanceId(); });
+    game.klass<Thing, engine::Object>("Thing")
+        .constructor<>()
+        .constructor<std::string>()
+        .field("size", &Thing::size)
+        .method("Grow", &Thing::grow)
+        .method("Kill", &Thing::kill)
+        .method("Fail", [](Thing&) -> int { throw std::runtime_error("host says no"); });
+    game.klass<Crate, Thing>("Crate")
+        .constructor<std::string>()
+        .method("Label", static_cast<std::string (Crate::*)(int) const>(&Crate::label),
+                static_cast<std::string (Crate::*)(const std::string&) const>(&Crate::label),
+                static_cast<std::string (Crate::*)(int, const std::string&) const>(&Crate::label));
+    game.enumeration<Mood>("Mood").value("Calm", Mood::Calm).value("Angry", Mood::Angry);
+    root.staticClass("Counter")
+        .variable("value", [] { return counter; }, [](int v) { counter = v; })
+        .variable("fixed", [] { return 7; })
+        .function("Twice", [](int v) { return v * 2; });
+}
+
+struct Binding : ::testing::Test {
+    LuaState vm;
+    void SetUp() override {
+        ApiRegistry::instance().clear();
+        vm.bindAll({bindAll});
+        vm.start();
+    }
+    void run(const std::string& code) { vm.doString(code, "=test"); }
+    std::string error(const std::string& code) {
+        try {
+            run(code);
+        } catch (const LuaException& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(Binding, ClassesInheritMembersThroughTheirBases) {
+    run(R"(
+        local c = Game.Crate.New("box")
+        assert(c.name == "box")             -- property of Object
+        assert(c:Grow(2) == 3)              -- method of Thing
+        c.size = 10
+        assert(c.size == 10)
+        assert(bridge.isa(c, Game.Thing) and bridge.isa(c, Game.Object))
+        assert(not bridge.isa(Game.Thing.New(), Game.Crate))
+        assert(bridge.typename(c) == "Game.Crate")
+    )");
+}
+
+TEST_F(Binding, OverloadsTakeTheFirstFitInDeclarationOrder) {
+    run(R"(
+        local c = Game.Crate.New("box")
+        assert(c:Label(1) == "int:1")
+        assert(c:Label("a") == "str:a")
+        assert(c:Label(2, "b") == "both:2b")
+        assert(Game.Thing.New().name == "thing" and Game.Thing.New("x").name == "x")
+    )");
+    EXPECT_EQ(error("Game.Crate.New('box'):Label(true)"), "test:1: invalid arguments to method: Game.Crate.Label");
+    EXPECT_EQ(error("Game.Crate.New('box'):Label(1, 2, 3)"), "test:1: invalid arguments to method: Game.Crate.Label");
+}
+
+TEST_F(Binding, HostErrorsBecomeLuaErrorsWithTheirMessage) {
+    EXPECT_NE(error("Game.Thing.New():Fail()").find("host says no"), std::string::npos);
+    run("local ok, e = pcall(function() Game.Thing.New():Fail() end) assert(not ok and e:find('host says no'))");
+}
+
+TEST_F(Binding, ReadOnlyPropertiesRefuseWrites) {
+    EXPECT_NE(error("Game.Thing.New().id = 3").find("cannot be set"), std::string::npos);
+}
+
+TEST_F(Binding, TheSameObjectIsTheSameUserdata) {
+    auto thing = std::make_shared<Thing>("one");
+    lua_State* L = vm.raw();
+    pushObject(L, thing);
+    lua_setglobal(L, "a");
+    pushObject(L, thing);
+    lua_setglobal(L, "b");
+    run("assert(rawequal(a, b))");
+    EXPECT_EQ(toShared<Thing>(L, (lua_getglobal(L, "a"), -1)), thing);
+    lua_pop(L, 1);
+}
+
+TEST_F(Binding, DestroyedEngineObjectsAreNilAndEqualEachOther) {
+    run(R"(
+        local a, b = Game.Thing.New("a"), Game.Thing.New("b")
+        assert(a ~= b)
+        a:Kill() b:Kill()
+        assert(a == b)               -- both destroyed: both null
+        assert(bridge.isnull(a))
+        keep = a
+    )");
+    auto dead = std::make_shared<Thing>("dead");
+    dead->kill();
+    pushObject(vm.raw(), dead);
+    EXPECT_TRUE(lua_isnil(vm.raw(), -1));  // a destroyed object is pushed as nil
+    lua_pop(vm.raw(), 1);
+    EXPECT_NE(error("keep:Grow(1)").find("destroyed"), std::string::npos);
+}
+
+TEST_F(Binding, StaticClassesHaveFunctionsAndVariables) {
+    counter = 1;
+    run(R"(
+        assert(Counter.value == 1)
+        Counter.value = 5
+        assert(Counter.fixed == 7)
+        assert(Counter.Twice(4) == 8)
+        assert(Game.Mood.Angry == 2)
+    )");
+    EXPECT_EQ(counter, 5);
+}
+
+TEST_F(Binding, TheRegistryKnowsWhatIsBound) {
+    const ApiEntry* crate = ApiRegistry::instance().find("Game.Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->base, "Game.Thing");
+    bool hasLabel = false;
+    for (const auto& m : crate->members)
+        if (m.name == "Label") {
+            hasLabel = true;
+            EXPECT_EQ(m.overloads.size(), 3u);
+        }
+    EXPECT_TRUE(hasLabel);
+}
+
+}  // namespace
