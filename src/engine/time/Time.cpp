@@ -8,8 +8,7 @@ namespace {
 struct ClockState {
     std::shared_ptr<TimeSource> source = std::make_shared<SteadyTimeSource>();
     Time::WallClock wall;
-    double lastRealtime = 0;
-    bool started = false;
+    double lastRealtime = 0;  // source reading at the previous frame (or at installation)
     double time = 0;
     double unscaledTime = 0;
     double deltaTime = 0;
@@ -38,7 +37,7 @@ double SteadyTimeSource::now() {
 double Time::realtimeSinceStartup() { return state().source->now(); }
 double Time::time() { return state().time; }
 double Time::unscaledTime() { return state().unscaledTime; }
-double Time::deltaTime() { return state().deltaTime; }
+double Time::deltaTime() { return state().inFixedStep ? state().fixedDeltaTime : state().deltaTime; }
 double Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
 int64_t Time::frameCount() { return state().frameCount; }
 double Time::fixedDeltaTime() { return state().fixedDeltaTime; }
@@ -59,7 +58,7 @@ void Time::setWallClock(WallClock clock) { state().wall = std::move(clock); }
 void Time::setSource(std::shared_ptr<TimeSource> source) {
     auto& s = state();
     s.source = source ? std::move(source) : std::make_shared<SteadyTimeSource>();
-    s.started = false;
+    s.lastRealtime = s.source->now();
 }
 
 std::shared_ptr<TimeSource> Time::source() { return state().source; }
@@ -67,8 +66,7 @@ std::shared_ptr<TimeSource> Time::source() { return state().source; }
 double Time::beginFrame() {
     auto& s = state();
     double now = s.source->now();
-    double unscaled = s.started ? std::max(0.0, now - s.lastRealtime) : 0.0;
-    s.started = true;
+    double unscaled = std::max(0.0, now - s.lastRealtime);
     s.lastRealtime = now;
     s.unscaledDeltaTime = unscaled;
     s.unscaledTime += unscaled;
@@ -85,6 +83,9 @@ void Time::setFixedTime(double t) {
     s.inFixedStep = t >= 0;
 }
 
-void Time::reset() { state() = ClockState{}; }
+void Time::reset() {
+    state() = ClockState{};
+    state().lastRealtime = state().source->now();
+}
 
 }  // namespace engine

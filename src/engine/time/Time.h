@@ -46,7 +46,7 @@ public:
     // Frame snapshots.
     static double time();               // scaled game time at the start of this frame
     static double unscaledTime();
-    static double deltaTime();          // scaled
+    static double deltaTime();          // scaled; fixedDeltaTime inside a fixed step
     static double unscaledDeltaTime();
     static int64_t frameCount();
     static double fixedDeltaTime();
@@ -62,7 +62,8 @@ public:
     static std::chrono::system_clock::time_point wallNow();
     static void setWallClock(WallClock clock);
 
-    // Installs the real-time source (the steady clock by default).
+    // Installs the real-time source (the steady clock by default). The next frame's delta
+    // is measured from the source's reading at installation.
     static void setSource(std::shared_ptr<TimeSource> source);
     static std::shared_ptr<TimeSource> source();
 

@@ -1,0 +1,135 @@
+#include "engine/core/Lifecycle.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneRecord.h"
+
+namespace engine {
+namespace {
+
+// Components started in start() may add more; they start in the same pass, up to a bound
+// that stops a component that keeps adding starters from hanging the frame.
+constexpr int maxStartRounds = 16;
+
+std::vector<std::shared_ptr<GameObject>> childrenOf(const GameObject& object) {
+    std::vector<std::shared_ptr<GameObject>> out;
+    for (Transform* child : object.transform()->children()) {
+        auto owner = child->gameObject();
+        if (owner) out.push_back(std::move(owner));
+    }
+    return out;
+}
+
+}  // namespace
+
+void Lifecycle::activate(Behaviour& behaviour, GameObject& owner) {
+    if (behaviour.isDestroyed()) return;
+    if (!behaviour.awoken_) {
+        behaviour.awoken_ = true;
+        guarded([&] { behaviour.awake(); });
+    }
+    if (behaviour.isDestroyed() || !behaviour.enabled_ || behaviour.live_ || !owner.activeInHierarchy()) return;
+    behaviour.live_ = true;
+    guarded([&] { behaviour.onEnable(); });
+}
+
+void Lifecycle::attached(Component& component, GameObject& owner) {
+    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    if (behaviour && owner.activeInHierarchy()) activate(*behaviour, owner);
+}
+
+void Lifecycle::activated(GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components())
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) activate(*behaviour, object);
+    for (const auto& child : childrenOf(object))
+        if (child->activeSelf_ && !child->isDestroyed()) activated(*child);
+}
+
+void Lifecycle::deactivated(GameObject& object) {
+    for (const auto& component : object.components()) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        if (!behaviour) continue;
+        behaviour->stopAllRoutines();
+        if (!behaviour->live_) continue;
+        behaviour->live_ = false;
+        guarded([&] { behaviour->onDisable(); });
+    }
+    for (const auto& child : childrenOf(object))
+        if (child->activeSelf_) deactivated(*child);
+}
+
+void Lifecycle::setEnabled(Behaviour& behaviour, bool enabled) {
+    if (behaviour.enabled_ == enabled) return;
+    behaviour.enabled_ = enabled;
+    if (behaviour.isDestroyed()) return;
+    auto owner = behaviour.gameObject();
+    if (!owner) return;
+    if (enabled) {
+        if (owner->activeInHierarchy()) activate(behaviour, *owner);
+    } else if (behaviour.live_) {
+        behaviour.live_ = false;
+        guarded([&] { behaviour.onDisable(); });
+    }
+}
+
+void Lifecycle::collectFrom(GameObject& object, bool awokenToo, std::vector<std::shared_ptr<Behaviour>>& out) {
+    if (!object.activeSelf_ || object.tearingDown_ || object.isDestroyed()) return;
+    for (const auto& component : object.components_) {
+        auto behaviour = std::dynamic_pointer_cast<Behaviour>(component);
+        if (!behaviour) continue;
+        if (behaviour->live_ || (awokenToo && behaviour->awoken_)) out.push_back(std::move(behaviour));
+    }
+    for (const auto& child : object.transform_->children_) collectFrom(*child, awokenToo, out);
+}
+
+std::vector<std::shared_ptr<Behaviour>> Lifecycle::collect(bool awokenToo) {
+    std::vector<std::shared_ptr<Behaviour>> out;
+    for (auto* scene : scene_detail::liveScenes()) {
+        auto roots = scene->roots;
+        for (const auto& root : roots) collectFrom(*root, awokenToo, out);
+    }
+    return out;
+}
+
+void Lifecycle::startPending() {
+    for (int round = 0; round < maxStartRounds; ++round) {
+        bool any = false;
+        for (const auto& behaviour : collect(false)) {
+            if (behaviour->started_ || !behaviour->live_ || behaviour->isDestroyed()) continue;
+            any = true;
+            behaviour->started_ = true;
+            guarded([&] { behaviour->start(); });
+        }
+        if (!any) return;
+    }
+}
+
+void Lifecycle::fixedUpdate() {
+    for (const auto& behaviour : collect(false))
+        if (behaviour->live_ && behaviour->started_ && !behaviour->isDestroyed())
+            guarded([&] { behaviour->fixedUpdate(); });
+}
+
+void Lifecycle::update() {
+    for (const auto& behaviour : collect(false))
+        if (behaviour->live_ && behaviour->started_ && !behaviour->isDestroyed())
+            guarded([&] { behaviour->update(); });
+}
+
+void Lifecycle::lateUpdate() {
+    for (const auto& behaviour : collect(false))
+        if (behaviour->live_ && behaviour->started_ && !behaviour->isDestroyed())
+            guarded([&] { behaviour->lateUpdate(); });
+}
+
+void Lifecycle::applicationPause(bool paused) {
+    for (const auto& behaviour : collect(true))
+        if (!behaviour->isDestroyed()) guarded([&] { behaviour->onApplicationPause(paused); });
+}
+
+void Lifecycle::applicationQuit() {
+    for (const auto& behaviour : collect(true))
+        if (!behaviour->isDestroyed()) guarded([&] { behaviour->onApplicationQuit(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "engine/time/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Routines.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+// Frame and fixed step lengths are sums of binary fractions: compare with a tolerance.
+constexpr double stepEpsilon = 1e-9;
+
+struct System {
+    int id;
+    PlayerPhase phase;
+    std::function<void()> run;
+    bool removed = false;
+};
+
+struct PlayerState {
+    bool running = true;
+    bool paused = false;
+    bool inFrame = false;
+    double fixedClock = 0;
+    int maxFixedSteps = 50;
+    int nextSystemId = 1;
+    std::vector<std::shared_ptr<System>> systems;
+};
+
+PlayerState& state() {
+    static PlayerState s;
+    return s;
+}
+
+void runSystems(PlayerPhase phase) {
+    auto systems = state().systems;
+    for (const auto& system : systems)
+        if (system->phase == phase && !system->removed) Lifecycle::guarded(system->run);
+}
+
+void runFixedSteps() {
+    auto& s = state();
+    const double step = Time::fixedDeltaTime();
+    const double now = Time::time();
+    int steps = 0;
+    while (s.fixedClock + step <= now + stepEpsilon) {
+        if (steps == s.maxFixedSteps) {
+            // Too far behind: drop the rest rather than spiral.
+            double behind = now + stepEpsilon - s.fixedClock;
+            s.fixedClock += std::floor(behind / step) * step;
+            break;
+        }
+        s.fixedClock += step;
+        ++steps;
+        Time::setFixedTime(s.fixedClock);
+        runSystems(PlayerPhase::FixedUpdate);
+        Lifecycle::fixedUpdate();
+    }
+    Time::setFixedTime(-1);
+}
+
+}  // namespace
+
+bool Player::runFrame() {
+    auto& s = state();
+    if (!s.running || s.inFrame) return false;
+    s.inFrame = true;
+    Time::beginFrame();
+    runSystems(PlayerPhase::EarlyUpdate);
+    SceneManager::update();
+    Lifecycle::startPending();
+    runFixedSteps();
+    Lifecycle::startPending();
+    runSystems(PlayerPhase::PreUpdate);
+    Lifecycle::update();
+    Routines::resumeFrame();
+    runSystems(PlayerPhase::PreLateUpdate);
+    Lifecycle::lateUpdate();
+    runSystems(PlayerPhase::PostLateUpdate);
+    ObjectDestroyer::flushPending();
+    Routines::resumeEndOfFrame();
+    s.inFrame = false;
+    if (Application::quitRequested()) quit();
+    return s.running;
+}
+
+bool Player::isRunning() { return state().running; }
+
+int Player::addSystem(PlayerPhase phase, std::function<void()> system) {
+    auto& s = state();
+    int id = s.nextSystemId++;
+    s.systems.push_back(std::make_shared<System>(System{id, phase, std::move(system)}));
+    return id;
+}
+
+bool Player::removeSystem(int id) {
+    auto& systems = state().systems;
+    auto it = std::find_if(systems.begin(), systems.end(), [id](const auto& s) { return s->id == id; });
+    if (it == systems.end()) return false;
+    (*it)->removed = true;
+    systems.erase(it);
+    return true;
+}
+
+void Player::applicationPause(bool paused) {
+    if (!state().running) return;
+    state().paused = paused;
+    Lifecycle::applicationPause(paused);
+}
+
+bool Player::isPaused() { return state().paused; }
+
+void Player::quit() {
+    auto& s = state();
+    if (!s.running) return;
+    Lifecycle::applicationQuit();
+    s.running = false;
+    ObjectDestroyer::destroyAll();
+    Routines::stopAll();
+}
+
+int Player::maxFixedStepsPerFrame() { return state().maxFixedSteps; }
+void Player::setMaxFixedStepsPerFrame(int steps) { state().maxFixedSteps = std::max(1, steps); }
+
+void Player::reset() {
+    auto nextId = state().nextSystemId;
+    for (auto& system : state().systems) system->removed = true;
+    state() = PlayerState{};
+    state().nextSystemId = nextId;  // ids stay unique, so a stale id never removes a new system
+}
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// Scenes: roots, the active scene and its notification, loading (single, additive,
+// held activation), unloading, and objects that survive scene loads.
+#include <gmock/gmock.h>
+
+#include "Recorder.h"
+#include "engine/core/Destroy.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "support/EngineTest.h"
+
+using ::testing::ElementsAre;
+using engine::LoadSceneMode;
+using engine::Scene;
+using engine::SceneManager;
+
+namespace {
+
+// Awake of the scene's first component sees the component added after it: scene
+// content is woken only once the whole scene is built.
+class SeesSibling : public engine::Behaviour {
+public:
+    bool sawMarker = false;
+
+protected:
+    void awake() override { sawMarker = getComponent<Marker>() != nullptr; }
+};
+
+}  // namespace
+
+class SceneTest : public EngineTest {
+protected:
+    SceneTest() {
+        SceneManager::addLoader(loader);
+        start = SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
+        loader->add("Assets/Levels/Forest.unity", [this](Scene) {
+            auto root = engine::GameObject::create("forest root");
+            seer = root->addComponent<SeesSibling>();
+            root->addComponent<Marker>();
+        });
+        loader->add("Assets/Levels/Cave.unity", [](Scene) { engine::GameObject::create("cave root"); }, 3);
+    }
+
+    std::vector<std::string> changes;
+    std::shared_ptr<engine::MemorySceneLoader> loader = std::make_shared<engine::MemorySceneLoader>();
+    std::shared_ptr<SeesSibling> seer;
+    Scene start;
+};
+
+TEST_F(SceneTest, FirstSceneIsActiveAndTakesNewObjects) {
+    EXPECT_EQ(SceneManager::activeScene(), start);
+    EXPECT_EQ(start.name(), "Start");
+    EXPECT_EQ(start.path(), "Assets/Scenes/Start.unity");
+    EXPECT_TRUE(start.isLoaded());
+    auto object = engine::GameObject::create("x");
+    EXPECT_EQ(object->scene(), start);
+    EXPECT_EQ(start.rootCount(), 1);
+    EXPECT_EQ(SceneManager::getSceneByName("Start"), start);
+    EXPECT_EQ(SceneManager::getSceneByPath("Assets/Scenes/Start.unity"), start);
+    EXPECT_FALSE(SceneManager::getSceneByName("Nowhere").isValid());
+    EXPECT_FALSE(SceneManager::createScene("Start").isValid());
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+}
+
+TEST_F(SceneTest, ActiveSceneChangeIsNotified) {
+    auto other = SceneManager::createScene("Other");
+    int id = SceneManager::activeSceneChanged().subscribe(
+        [this](Scene previous, Scene next) { changes.push_back(previous.name() + ">" + next.name()); });
+    EXPECT_TRUE(SceneManager::setActiveScene(other));
+    EXPECT_TRUE(SceneManager::setActiveScene(other));  // no change, no notice
+    EXPECT_FALSE(SceneManager::setActiveScene(SceneManager::dontDestroyOnLoadScene()));
+    EXPECT_FALSE(SceneManager::setActiveScene(Scene()));
+    EXPECT_EQ(engine::GameObject::create("x")->scene(), other);
+    SceneManager::unloadScene(other);  // the active scene goes: the first remaining takes over
+    EXPECT_EQ(SceneManager::activeScene(), start);
+    SceneManager::activeSceneChanged().unsubscribe(id);
+    SceneManager::setActiveScene(SceneManager::createScene("Third"));
+    EXPECT_THAT(changes, ElementsAre("Start>Other", "Other>Start"));
+}
+
+TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsSurvivors) {
+    auto journal = newJournal();
+    auto keeper = engine::GameObject::create("keeper");
+    auto child = engine::GameObject::create("keeper child");
+    child->transform()->setParent(keeper->transform());
+    engine::dontDestroyOnLoad(*keeper);
+    engine::dontDestroyOnLoad(*child);  // only roots qualify
+    EXPECT_TRUE(log.contains("DontDestroyOnLoad only works for root GameObjects"));
+    auto doomed = engine::GameObject::create("doomed");
+    doomed->addComponent<Recorder>(journal, "doomed");
+    SceneManager::activeSceneChanged().subscribe(
+        [this](Scene previous, Scene next) { changes.push_back(previous.name() + ">" + next.name()); });
+
+    auto operation = SceneManager::loadSceneAsync("Forest");
+    ASSERT_TRUE(operation);
+    EXPECT_FALSE(operation->isDone());
+    frame();
+    EXPECT_TRUE(operation->isDone());
+    EXPECT_FLOAT_EQ(operation->progress(), 1.0f);
+
+    Scene forest = SceneManager::activeScene();
+    EXPECT_EQ(forest.name(), "Forest");
+    EXPECT_EQ(operation->scene(), forest);
+    EXPECT_FALSE(start.isValid());
+    EXPECT_EQ(start.name(), "Start");  // still readable for notifications
+    EXPECT_TRUE(doomed->isDestroyed());
+    EXPECT_THAT(*journal, ElementsAre("doomed.awake", "doomed.enable", "doomed.disable", "doomed.destroy"));
+    EXPECT_FALSE(keeper->isDestroyed());
+    EXPECT_EQ(keeper->scene(), SceneManager::dontDestroyOnLoadScene());
+    EXPECT_EQ(keeper->scene().name(), "DontDestroyOnLoad");
+    EXPECT_EQ(engine::GameObject::find("keeper child"), child);
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_THAT(changes, ElementsAre("Start>Forest"));
+    ASSERT_TRUE(seer);
+    EXPECT_TRUE(seer->sawMarker);
+}
+
+TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentAndHoldsLaterLoads) {
+    auto cave = SceneManager::loadSceneAsync("Assets/Levels/Cave.unity", LoadSceneMode::Additive);
+    cave->setAllowSceneActivation(false);
+    auto forest = SceneManager::loadSceneAsync("Forest", LoadSceneMode::Additive);
+    frame();
+    EXPECT_NEAR(cave->progress(), 0.3f, 1e-6f);
+    frames(5);
+    EXPECT_FLOAT_EQ(cave->progress(), 0.9f);
+    EXPECT_FALSE(cave->isDone());
+    EXPECT_FLOAT_EQ(forest->progress(), 0.9f);
+    EXPECT_FALSE(forest->isDone());  // waits behind the held load
+    EXPECT_EQ(engine::GameObject::find("cave root"), nullptr);
+
+    std::vector<std::string> completed;
+    cave->onCompleted([&](engine::AsyncOperation& op) { completed.push_back(op.scene().name()); });
+    forest->onCompleted([&](engine::AsyncOperation& op) { completed.push_back(op.scene().name()); });
+    cave->setAllowSceneActivation(true);
+    frame();
+    EXPECT_THAT(completed, ElementsAre("Cave", "Forest"));
+    EXPECT_EQ(SceneManager::sceneCount(), 3);
+    EXPECT_EQ(SceneManager::activeScene(), start);  // additive loads leave it
+    EXPECT_NE(engine::GameObject::find("cave root"), nullptr);
+}
+
+TEST_F(SceneTest, UnloadDestroysTheScenesObjects) {
+    ASSERT_TRUE(SceneManager::loadScene("Forest", LoadSceneMode::Additive));
+    Scene forest = SceneManager::getSceneByName("Forest");
+    auto root = forest.rootGameObjects().at(0);
+    std::vector<std::string> unloaded;
+    SceneManager::sceneUnloaded().subscribe([&](Scene scene) { unloaded.push_back(scene.name()); });
+
+    auto operation = SceneManager::unloadSceneAsync(forest);
+    ASSERT_TRUE(operation);
+    EXPECT_FALSE(root->isDestroyed());
+    frame();
+    EXPECT_TRUE(operation->isDone());
+    EXPECT_TRUE(root->isDestroyed());
+    EXPECT_FALSE(forest.isLoaded());
+    EXPECT_THAT(unloaded, ElementsAre("Forest"));
+    EXPECT_EQ(SceneManager::unloadSceneAsync(forest), nullptr);
+    EXPECT_FALSE(SceneManager::unloadScene(SceneManager::dontDestroyOnLoadScene()));
+}
+
+TEST_F(SceneTest, UnknownSceneIsReported) {
+    EXPECT_EQ(SceneManager::loadSceneAsync("Swamp"), nullptr);
+    EXPECT_FALSE(SceneManager::loadScene("Swamp"));
+    EXPECT_EQ(log.count("Scene 'Swamp' couldn't be loaded because it has not been added to the build settings or "
+                        "the AssetBundle has not been loaded."),
+              2u);
+}
+
+TEST_F(SceneTest, MoveRootToAnotherScene) {
+    auto other = SceneManager::createScene("Other");
+    auto object = engine::GameObject::create("x");
+    auto child = engine::GameObject::create("c");
+    child->transform()->setParent(object->transform());
+    EXPECT_FALSE(SceneManager::moveGameObjectToScene(*child, other));
+    EXPECT_TRUE(SceneManager::moveGameObjectToScene(*object, other));
+    EXPECT_EQ(object->scene(), other);
+    EXPECT_EQ(child->scene(), other);
+    EXPECT_EQ(start.rootCount(), 0);
+    SceneManager::unloadScene(other);
+    EXPECT_TRUE(child->isDestroyed());
+}
