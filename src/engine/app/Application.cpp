@@ -16,6 +16,7 @@ struct AppState {
     int exitCode = 0;
     int targetFrameRate = -1;
     int sleepTimeout = SleepTimeoutSystemSetting;
+    ThreadPriority backgroundLoadingPriority = ThreadPriority::BelowNormal;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::string lastOpenedURL;
 };
@@ -92,6 +93,9 @@ int Application::targetFrameRate() { return app().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { app().targetFrameRate = fps; }
 int Application::sleepTimeout() { return app().sleepTimeout; }
 void Application::setSleepTimeout(int timeout) { app().sleepTimeout = timeout; }
+
+ThreadPriority Application::backgroundLoadingPriority() { return app().backgroundLoadingPriority; }
+void Application::setBackgroundLoadingPriority(ThreadPriority priority) { app().backgroundLoadingPriority = priority; }
 
 NetworkReachability Application::internetReachability() { return app().reachability; }
 void Application::setInternetReachability(NetworkReachability reachability) { app().reachability = reachability; }

@@ -10,6 +10,9 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsEditor, 
 
 enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
 
+// Priority of background loading threads: high shortens loads, low keeps frames smooth.
+enum class ThreadPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
+
 // Screen sleep timeout values, as the engine defines them.
 constexpr int SleepTimeoutNeverSleep = -1;
 constexpr int SleepTimeoutSystemSetting = -2;
@@ -51,6 +54,9 @@ public:
     static void setTargetFrameRate(int fps);
     static int sleepTimeout();
     static void setSleepTimeout(int timeout);
+
+    static ThreadPriority backgroundLoadingPriority();
+    static void setBackgroundLoadingPriority(ThreadPriority priority);
 
     static NetworkReachability internetReachability();
     static void setInternetReachability(NetworkReachability reachability);

@@ -63,8 +63,11 @@ template <class P>
 struct ParamStack {
     using type = Stack<std::remove_cvref_t<P>>;
 };
+// Non-const references to value types reach the boxed copy itself (v:Set(...) changes v).
 template <class P>
-    requires(std::is_reference_v<P> && std::is_class_v<std::remove_cvref_t<P>> && !HasStack<P>)
+    requires(std::is_reference_v<P> && std::is_class_v<std::remove_cvref_t<P>> &&
+             (!HasStack<P> || (BindAsValue<std::remove_cvref_t<P>>::value &&
+                               !std::is_const_v<std::remove_reference_t<P>>)))
 struct ParamStack<P> {
     using type = Stack<std::remove_cvref_t<P>&>;
 };

@@ -1,0 +1,142 @@
+#include "HostSession.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "content/config/Assets.h"
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Player.h"
+#include "engine/time/Time.h"
+#include "host/boot/Launcher.h"
+#include "resource/simulation/SimulatedContent.h"
+#include "script/startup/LuaHelper.h"
+
+#ifndef GAMEHOST_DEMO_DIR
+#define GAMEHOST_DEMO_DIR "samples/demo"
+#endif
+
+namespace gamehost {
+namespace {
+
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t quitSignal = 0;
+volatile std::sig_atomic_t pauseSignal = 0;   // 1: pause requested
+volatile std::sig_atomic_t resumeSignal = 0;  // 1: resume requested
+
+void onInterrupt(int) { quitSignal = 1; }
+void onStop(int) { pauseSignal = 1; }
+void onContinue(int) { resumeSignal = 1; }
+
+engine::LogSeverity parseLevel(const std::string& level) {
+    if (level == "info") return engine::LogSeverity::Info;
+    if (level == "error") return engine::LogSeverity::Error;
+    if (level == "exception") return engine::LogSeverity::Exception;
+    return engine::LogSeverity::Warning;
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/gamehost";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/gamehost";
+    return ".gamehost";
+}
+
+}  // namespace
+
+std::string demoDirectory() { return GAMEHOST_DEMO_DIR; }
+
+HostSession::HostSession(SessionOptions options) : options_(std::move(options)) {}
+
+HostSession::~HostSession() { shutDown(); }
+
+void HostSession::prepareDevice() {
+    using engine::Application;
+    engine::Log::setStderrThreshold(parseLevel(options_.logLevel));
+    std::string data = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    Application::setPersistentDataPath(data);
+    Application::setTemporaryCachePath((fs::path(data) / "cache").string());
+    fs::create_directories(Application::temporaryCachePath(), ec);
+    if (!options_.packageDir.empty()) Application::setStreamingAssetsPath(options_.packageDir);
+    Application::setPlaying(true);
+
+    if (!options_.simulateDir.empty()) {
+        // No catalogue and no content update: addresses are files under the root.
+        content::Assets::setSimulationMode(true);
+        content::Assets::setHotUpdate(false);
+        resource::SimulatedContent::setRoot(options_.simulateDir);
+        Application::setDataPath((fs::path(options_.simulateDir) / "Assets").string());
+        script::LuaHelper::setAssetLoader([](const std::string& address) { return resource::SimulatedContent::read(address); });
+    }
+    host::Launcher::loadMainChunk = options_.loadMain;
+
+    if (options_.realtime) engine::Time::setSource(std::make_shared<engine::SteadyTimeSource>());
+    else engine::Time::setSource(std::make_shared<engine::ManualTimeSource>());
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGTSTP, onStop);
+    std::signal(SIGCONT, onContinue);
+}
+
+int HostSession::run(const FrameObserver& observer) {
+    using engine::Application;
+    prepareDevice();
+    engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
+    engine::SceneManager::setActiveScene(start);
+    auto launcherObject = engine::GameObject::create("Launcher");
+    auto launcher = launcherObject->addComponent<host::Launcher>();
+
+    auto manual = std::dynamic_pointer_cast<engine::ManualTimeSource>(engine::Time::source());
+    auto frameStart = std::chrono::steady_clock::now();
+    int status = 0;
+    for (long frame = 1; engine::Player::isRunning(); ++frame) {
+        if (options_.frames && frame > *options_.frames) break;
+        double step = 1.0 / (Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 30);
+        if (manual && frame > 1) manual->advance(step);
+        if (pauseSignal) {
+            pauseSignal = 0;
+            engine::Player::applicationPause(true);
+            // The shell stopped us; the default action suspends the process until SIGCONT.
+            std::signal(SIGTSTP, SIG_DFL);
+            std::raise(SIGTSTP);
+            std::signal(SIGTSTP, onStop);
+        }
+        if (resumeSignal) {
+            resumeSignal = 0;
+            if (engine::Player::isPaused()) engine::Player::applicationPause(false);
+        }
+        if (quitSignal) Application::quit(0);
+
+        engine::Player::runFrame();
+
+        if (launcher->bootState() == host::Launcher::BootState::Failed) {
+            bootError_ = launcher->bootError();
+            status = 1;
+            break;
+        }
+        if (observer && !observer(frame)) break;
+        if (options_.realtime) {
+            frameStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));
+            std::this_thread::sleep_until(frameStart);
+        }
+    }
+    if (status == 0 && Application::quitRequested()) status = Application::exitCode();
+    shutDown();
+    return status;
+}
+
+void HostSession::shutDown() {
+    // Quit reaches the scripts ("shutDown") before the Launcher is destroyed with the VM.
+    if (engine::Player::isRunning()) engine::Player::quit();
+}
+
+}  // namespace gamehost

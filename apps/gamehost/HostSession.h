@@ -1,0 +1,47 @@
+#pragma once
+// One run of the host as the CLI drives it: the device facts (paths, clocks), the start
+// scene with its Launcher, the frame loop with pacing, pause and quit from the terminal.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace gamehost {
+
+struct SessionOptions {
+    std::string simulateDir;    // content root in simulation mode
+    std::string packageDir;     // the application package's content
+    std::string dataDir;        // writable data
+    std::optional<long> frames; // stop after this many frames
+    bool realtime = false;      // pace frames on the wall clock
+    bool loadMain = true;       // run "main" and "client_main" (exec does not)
+    std::string logLevel = "warning";
+};
+
+class HostSession {
+public:
+    explicit HostSession(SessionOptions options);
+    ~HostSession();
+
+    // Called once per frame after the engine's frame, with the frame number (from 1).
+    // Returning false ends the loop.
+    using FrameObserver = std::function<bool(long frame)>;
+
+    // Boots and runs frames until the scripts quit, the observer stops, or the frame limit.
+    // Returns the process exit status.
+    int run(const FrameObserver& observer = {});
+
+    // Set when the boot routine failed (the game did not start).
+    const std::string& bootError() const { return bootError_; }
+
+private:
+    void prepareDevice();
+    void shutDown();
+
+    SessionOptions options_;
+    std::string bootError_;
+};
+
+// The directory of the demo game that ships with the host.
+std::string demoDirectory();
+
+}  // namespace gamehost

@@ -1,0 +1,56 @@
+#include "host/game/GameScene.h"
+
+#include "engine/log/Log.h"
+
+namespace host {
+
+void GameScene::logLuaError(const bridge::LuaException& error) { engine::Log::error(error.what()); }
+
+std::shared_ptr<engine::GameObject> GameScene::get_obj(int32_t gid) {
+    if (_peerTable.isNil()) return nullptr;
+    if (lua_get_obj.isNil()) lua_get_obj = _peerTable.getFunction("get_obj");
+    if (lua_get_obj.isNil()) return nullptr;
+    lua_get_obj.beginPCall();
+    lua_get_obj.pushArg(_peerTable);
+    lua_get_obj.pushArg(gid);
+    try {
+        lua_get_obj.pcall();
+    } catch (...) {
+        lua_get_obj.endPCall();
+        throw;
+    }
+    auto object = lua_get_obj.check<std::shared_ptr<engine::GameObject>>();
+    lua_get_obj.endPCall();
+    return object;
+}
+
+// Arguments go by their run-time kind, after the table.
+template <class... Args>
+bool GameScene::callNamed(const std::string& funcName, const Args&... args) {
+    if (_peerTable.isNil()) return false;
+    bridge::LuaFunction function = _peerTable.getFunction(funcName);
+    if (function.isNil()) return false;
+    try {
+        function.invoke({bridge::LuaValue(_peerTable), args...});
+    } catch (const bridge::LuaException& e) {
+        logLuaError(e);
+    }
+    function.dispose();
+    return true;
+}
+
+bool GameScene::CallLua(const std::string& funcName) { return callNamed(funcName); }
+bool GameScene::CallLua(const std::string& funcName, const bridge::LuaValue& arg1) { return callNamed(funcName, arg1); }
+bool GameScene::CallLua(const std::string& funcName, const bridge::LuaValue& arg1, const bridge::LuaValue& arg2) {
+    return callNamed(funcName, arg1, arg2);
+}
+bool GameScene::CallLua(const std::string& funcName, const bridge::LuaValue& arg1, const bridge::LuaValue& arg2,
+                        const bridge::LuaValue& arg3) {
+    return callNamed(funcName, arg1, arg2, arg3);
+}
+bool GameScene::CallLua(const std::string& funcName, const bridge::LuaValue& arg1, const bridge::LuaValue& arg2,
+                        const bridge::LuaValue& arg3, const bridge::LuaValue& arg4) {
+    return callNamed(funcName, arg1, arg2, arg3, arg4);
+}
+
+}  // namespace host

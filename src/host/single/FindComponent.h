@@ -1,0 +1,26 @@
+#pragma once
+// Searches the loaded scenes (and the scene that survives scene loads) for a live
+// component of a type: not destroyed, on an object that is not destroyed.
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
+
+namespace host {
+
+template <class T>
+std::shared_ptr<T> findLiveComponent() {
+    auto search = [](const engine::Scene& scene) -> std::shared_ptr<T> {
+        if (!scene.isLoaded()) return nullptr;
+        for (const auto& root : scene.rootGameObjects()) {
+            for (const auto& found : root->getComponentsInChildren<T>(true))
+                if (!found->isDestroyed()) return found;
+        }
+        return nullptr;
+    };
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
+        if (auto found = search(engine::SceneManager::sceneAt(i))) return found;
+    return search(engine::SceneManager::dontDestroyOnLoadScene());
+}
+
+}  // namespace host

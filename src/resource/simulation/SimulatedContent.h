@@ -1,0 +1,22 @@
+#pragma once
+// Simulation mode: content addresses are plain file paths under one root directory and no
+// catalogue is read. This is how a game runs while it is developed, before it is packed.
+// A compiled script address ("x.bytes") that has no file falls back to its source form
+// ("x.lua") beside it.
+#include <optional>
+#include <string>
+
+namespace resource {
+
+class SimulatedContent {
+public:
+    static void setRoot(std::string directory);
+    static const std::string& root();
+
+    // The file for an address, if it exists below the root. Addresses that would leave the
+    // root ("../x", absolute paths) give none.
+    static std::optional<std::string> pathOf(const std::string& address);
+    static std::optional<std::string> read(const std::string& address);
+};
+
+}  // namespace resource

@@ -1,0 +1,65 @@
+// LuaPeer, ObjectSpawn, LuaConst and UObjectHelper.
+#include "host/game/LuaPeer.h"
+#include "host/game/ObjectSpawn.h"
+#include "host/game/UObjectHelper.h"
+#include "script/bind/Bindings.h"
+#include "script/bridge/Binder.h"
+#include "script/vm/LuaConst.h"
+
+namespace script {
+namespace {
+
+using host::UObjectHelper;
+using ObjectPtr = std::shared_ptr<engine::Object>;
+
+void bindGameLoop(bridge::ModuleBinder& root) {
+    root.staticClass("LuaPeer").function("SetLuaPeer", [](bridge::LuaTable t) { host::LuaPeer::SetLuaPeer(t); });
+    root.staticClass("ObjectSpawn")
+        .function("init", [] { host::ObjectSpawn::init(); })
+        .function("createObject",
+                  [](std::shared_ptr<engine::GameObject> game, int32_t id) { host::ObjectSpawn::createObject(game, id); },
+                  [](std::string path, int32_t id) { host::ObjectSpawn::createObject(path, id); });
+}
+
+void bindLuaConst(bridge::ModuleBinder& root) {
+    root.staticClass("LuaConst")
+        .variable("luaDir", [] { return LuaConst::luaDir; }, [](std::string v) { LuaConst::luaDir = v; })
+        .variable("bridgeDir", [] { return LuaConst::bridgeDir; }, [](std::string v) { LuaConst::bridgeDir = v; })
+        .variable("osDir", [] { return LuaConst::osDir; }, [](std::string v) { LuaConst::osDir = v; })
+        .variable("luaResDir", [] { return LuaConst::luaResDir; }, [](std::string v) { LuaConst::luaResDir = v; })
+        .variable("debuggerDir", [] { return LuaConst::debuggerDir; }, [](std::string v) { LuaConst::debuggerDir = v; })
+        .variable("openLuaSocket", [] { return LuaConst::openLuaSocket; }, [](bool v) { LuaConst::openLuaSocket = v; })
+        .variable("openLuaDebugger", [] { return LuaConst::openLuaDebugger; },
+                  [](bool v) { LuaConst::openLuaDebugger = v; });
+}
+
+void bindUObjectHelper(bridge::ModuleBinder& root) {
+    root.staticClass("UObjectHelper")
+        .function("GetGameObject", [](ObjectPtr o) { return UObjectHelper::GetGameObject(o); })
+        .function("GetTransform", [](ObjectPtr o) { return UObjectHelper::GetTransform(o); })
+        .function("Destroy2", [](ObjectPtr o) { UObjectHelper::Destroy2(o); })
+        .function("DestroyImmediate", [](ObjectPtr o) { UObjectHelper::DestroyImmediate(o); })
+        .function("SetActive", [](ObjectPtr o, bool active) { UObjectHelper::SetActive(o, active); })
+        .function("AddChild", [](ObjectPtr parent, std::string name) { return UObjectHelper::AddChild(parent, name); })
+        .function("Attach", [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::Attach(child, parent, true); },
+                  [](ObjectPtr child, ObjectPtr parent, bool world) { UObjectHelper::Attach(child, parent, world); })
+        .function("AttachNormalized", [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::AttachNormalized(child, parent); })
+        .function("Normalize", [](ObjectPtr o) { UObjectHelper::Normalize(o); })
+        .function("FindRoot", [](ObjectPtr o) { return UObjectHelper::FindRoot(o); })
+        .function("FindChild", [](ObjectPtr o, std::string path) { return UObjectHelper::FindChild(o, path); })
+        .function("FindChildByName", [](ObjectPtr o, std::string name) { return UObjectHelper::FindChildByName(o, name); })
+        .function("SyncLayer", [](ObjectPtr o) { UObjectHelper::SyncLayer(o); })
+        .function("SetLayer", [](ObjectPtr o, int layer, bool recursive) { UObjectHelper::SetLayer(o, layer, recursive); })
+        .function("IsNull", [](ObjectPtr o) { return UObjectHelper::IsNull(o); });
+}
+
+}  // namespace
+
+void bindHostShell(lua_State* L) {
+    bridge::ModuleBinder root(L);
+    bindGameLoop(root);
+    bindLuaConst(root);
+    bindUObjectHelper(root);
+}
+
+}  // namespace script

@@ -1,0 +1,15 @@
+#include "script/bind/Bindings.h"
+
+namespace script {
+
+const std::vector<bridge::LuaState::BinderFn>& allBinders() {
+    static const std::vector<bridge::LuaState::BinderFn> binders = {
+        bindEngineMath,
+        bindEngineObjects,
+        bindEngineApp,
+        bindHostShell,
+    };
+    return binders;
+}
+
+}  // namespace script

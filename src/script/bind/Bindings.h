@@ -1,0 +1,17 @@
+#pragma once
+// Every binder of the script API, in binding order (bases before subclasses).
+#include <vector>
+
+#include "script/bridge/LuaState.h"
+
+namespace script {
+
+const std::vector<bridge::LuaState::BinderFn>& allBinders();
+
+// One per subsystem.
+void bindEngineMath(lua_State* L);
+void bindEngineObjects(lua_State* L);
+void bindEngineApp(lua_State* L);
+void bindHostShell(lua_State* L);
+
+}  // namespace script

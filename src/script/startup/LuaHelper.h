@@ -1,0 +1,37 @@
+#pragma once
+// Starts the VM in its fixed order, runs the entry chunk and shuts the VM down again.
+// Chunks are read as script assets: the chunk name becomes a content address (see
+// chunkAddress) whose bytes come from the asset loader.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/single/Singleton.h"
+
+namespace script {
+
+class LuaHelper : public host::Singleton<LuaHelper> {
+public:
+    using AssetLoader = std::function<std::optional<std::string>(const std::string& address)>;
+
+    std::string lua_path;
+
+    void init(bool loadMain);
+    void shutdown();
+    // The chunk reader: chunk name to the bytes of its script asset, or none.
+    std::optional<std::string> LoadLuaAsset(const std::string& path) const;
+
+    // Where script assets come from: the content system's loader.
+    static void setAssetLoader(AssetLoader loader);
+
+    void generatePath();
+    void InitLuaVM();
+    void initMainLua();
+
+private:
+    friend Singleton;
+    LuaHelper() = default;
+};
+
+}  // namespace script
