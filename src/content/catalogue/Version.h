@@ -1,0 +1,28 @@
+#pragma once
+// One content group of the version list: which manifest file is current for it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "content/config/JsonSchema.h"
+
+namespace content {
+
+class Manifest;
+
+struct Version {
+    std::string maxVer;  // major version label
+    int32_t minVer = 0;
+    std::string name;    // unique within a list; key of the list's index
+    std::string file;    // manifest file, relative to the package and download dirs and the server
+    std::string hash;    // MD5 of the manifest file
+    uint64_t size = 0;
+    std::shared_ptr<Manifest> manifest;  // attached once loaded; not serialized
+
+    // The build tools' manifest file name: "{name in lower case}_{hash}_{maxVer}.{minVer}.json".
+    std::string getFileName() const;
+
+    static const json::RecordSchema& jsonSchema();
+};
+
+}  // namespace content

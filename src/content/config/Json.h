@@ -1,0 +1,39 @@
+#pragma once
+// Typed front of the JSON convention: any record with a `jsonSchema()`. A record may also
+// define `bool onDeserialized(std::string& error)`, run after a successful parse to build
+// its indexes and to refuse content that parses but cannot be used safely.
+#include <string>
+#include <string_view>
+
+#include "content/config/JsonReader.h"
+#include "content/config/JsonWriter.h"
+
+namespace content::json {
+
+template <class T>
+concept HasDeserializedHook = requires(T& record, std::string& error) {
+    { record.onDeserialized(error) } -> std::same_as<bool>;
+};
+
+// `record` must be freshly constructed; `text` is consumed (parsed in place).
+template <class T>
+bool fromJsonInPlace(std::string& text, T& record, std::string& error) {
+    if (!readRecord(text, T::jsonSchema(), &record, error)) return false;
+    if constexpr (HasDeserializedHook<T>) {
+        return record.onDeserialized(error);
+    }
+    return true;
+}
+
+template <class T>
+bool fromJson(std::string_view text, T& record, std::string& error) {
+    std::string copy(text);
+    return fromJsonInPlace(copy, record, error);
+}
+
+template <class T>
+std::string toJson(const T& record) {
+    return writeRecord(T::jsonSchema(), &record);
+}
+
+}  // namespace content::json

@@ -1,0 +1,66 @@
+#include "content/config/LauncherParam.h"
+
+#include <fmt/format.h>
+
+#include "content/config/ContentLog.h"
+#include "content/config/FileAccess.h"
+#include "content/config/Json.h"
+#include "content/config/SafeFileName.h"
+#include "engine/app/Application.h"
+
+namespace content {
+namespace {
+
+std::shared_ptr<const LauncherParam>& kept() {
+    static std::shared_ptr<const LauncherParam> record;
+    return record;
+}
+
+std::shared_ptr<const LauncherParam> readRecord() {
+    std::string path = LauncherParam::resourcePath();
+    std::string text;
+    std::string error;
+    switch (readWholeFile(path, text, error)) {
+        case ReadResult::Missing: return std::make_shared<LauncherParam>();
+        case ReadResult::Failed: break;
+        case ReadResult::Read: {
+            auto record = std::make_shared<LauncherParam>();
+            if (json::fromJsonInPlace(text, *record, error)) return record;
+            error = fmt::format("{}: {}", path, error);
+            break;
+        }
+    }
+    contentLog(engine::LogSeverity::Error, error);
+    return std::make_shared<LauncherParam>();
+}
+
+}  // namespace
+
+std::shared_ptr<const LauncherParam> LauncherParam::launcherParam() {
+    auto& record = kept();
+    if (!record) record = readRecord();
+    return record;
+}
+
+std::string LauncherParam::resourcePath() { return engine::Application::dataPath() + "/Resources/LauncherParam.json"; }
+
+void LauncherParam::reload() { kept().reset(); }
+
+bool LauncherParam::onDeserialized(std::string& error) {
+    if (isSafeChannel(channel)) return true;
+    error = fmt::format("LauncherParam: unsafe channel \"{}\"", channel);
+    return false;
+}
+
+const json::RecordSchema& LauncherParam::jsonSchema() {
+    static const json::RecordSchema schema{"LauncherParam",
+                                           {
+                                               json::field<&LauncherParam::release>("release"),
+                                               json::field<&LauncherParam::aab>("aab"),
+                                               json::field<&LauncherParam::channel>("channel"),
+                                               json::field<&LauncherParam::unZipSize>("unZipSize"),
+                                           }};
+    return schema;
+}
+
+}  // namespace content

@@ -1,0 +1,59 @@
+#pragma once
+// A scratch device for content tests: the application's locations point into a fresh
+// temporary directory, and the content settings start from them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "content/config/Assets.h"
+#include "content/config/LauncherParam.h"
+#include "engine/app/Application.h"
+#include "engine/time/Time.h"
+
+namespace content::testing {
+
+class ContentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("gamehost-content-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+        engine::Application::reset();
+        engine::Application::setStreamingAssetsPath((root_ / "package").string());
+        engine::Application::setPersistentDataPath((root_ / "data").string());
+        engine::Application::setTemporaryCachePath((root_ / "cache").string());
+        engine::Application::setDataPath((root_ / "app").string());
+        Assets::reset();
+        LauncherParam::reload();
+    }
+
+    void TearDown() override {
+        engine::Time::setWallClock(nullptr);
+        engine::Application::reset();
+        Assets::reset();
+        LauncherParam::reload();
+        std::filesystem::remove_all(root_);
+    }
+
+    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+    static void writeFile(const std::string& file, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    static std::string readFile(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path root_;
+};
+
+}  // namespace content::testing
