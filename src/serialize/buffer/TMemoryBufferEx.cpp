@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "serialize/buffer/BufferMessages.h"
 #include "serialize/text/EncodeHelper.h"
 
 namespace serialize {
@@ -13,11 +14,7 @@ namespace {
 constexpr int32_t doublingLimit = 65536;  // growth doubles below this, then steps linearly
 constexpr int32_t compactThreshold = 4096;
 
-const char* const readSByteMessage = "Buffer Error: ReadSByte: readPos great than writePos";
-const char* const readByteMessage = "Buffer Error: ReadByte: readPos great than writePos";
-const char* const readPosSetMessage = "Buffer Error: ReadPos set: value great than writePos";
-const char* const readMessage = "Buffer Error: Read: readPos + readSize great than writePos";
-const char* const readUnsafeMessage = "Buffer Error: ReadUnsafeBuff: readPos + readSize great than writePos";
+namespace messages = buffer_messages;
 
 ByteArrayPtr checkedArray(ByteArrayPtr array, int32_t offset, int32_t dataSize, const char* operation) {
     if (!array) array = MakeByteArray(0);
@@ -78,20 +75,20 @@ void TMemoryBufferEx::adopt(ByteArrayPtr array, int32_t newReadPos, int32_t newW
 }
 
 void TMemoryBufferEx::ReadPos(int32_t value) {
-    if (value > writePos) throw BufferError(readPosSetMessage);
+    if (value > writePos) throw BufferError(messages::readPosSet);
     if (value < 0) throw BufferError("Buffer Error: ReadPos set: value less than 0");
     readPos = value;
     if (OnReadPosChange) OnReadPosChange(readPos);
 }
 
 void TMemoryBufferEx::checkRead(int64_t readSize) const {
-    if (readSize < 0) throw BufferError("Buffer Error: Read: readSize less than 0");
-    if (readPos + readSize > writePos) throw BufferError(readMessage);
+    if (readSize < 0) throw BufferError(messages::negativeReadSize);
+    if (readPos + readSize > writePos) throw BufferError(messages::read);
 }
 
 void TMemoryBufferEx::throwUnsafeRead(int32_t readSize) const {
     if (readSize < 0) throw BufferError("Buffer Error: ReadUnsafeBuff: readSize less than 0");
-    throw BufferError(readUnsafeMessage);
+    throw BufferError(messages::readUnsafe);
 }
 
 void TMemoryBufferEx::throwNegativeWrite() { throw BufferError("Buffer Error: Write: writeSize less than 0"); }
@@ -137,6 +134,10 @@ void TMemoryBufferEx::Write(const ByteArrayPtr& buf) {
 }
 
 void TMemoryBufferEx::WriteFrom(const TMemoryBufferEx& source, int32_t offset, int32_t count) {
+    if (count < 0) throwNegativeWrite();
+    if (offset < 0 || int64_t{offset} + count > source.capacity_) {
+        throw BufferError("Buffer Error: Write: srcOff + writeSize outside the source array");
+    }
     if (source.buffer == buffer) {
         const SourceCopy copy(source.bytes_ + offset, count);
         WriteUnsafeBuff(copy.data(), 0, count);
@@ -163,21 +164,21 @@ void TMemoryBufferEx::Fill(uint8_t bt, int32_t count) {
 }
 
 int8_t TMemoryBufferEx::ReadSByte() {
-    if (readPos >= writePos) throw BufferError(readSByteMessage);
+    if (readPos >= writePos) throw BufferError(messages::readSByte);
     const auto value = static_cast<int8_t>(bytes_[readPos]);
     advanceRead(1);
     return value;
 }
 
 uint8_t TMemoryBufferEx::ReadByte() {
-    if (readPos >= writePos) throw BufferError(readByteMessage);
+    if (readPos >= writePos) throw BufferError(messages::readByte);
     const uint8_t value = bytes_[readPos];
     advanceRead(1);
     return value;
 }
 
 uint8_t TMemoryBufferEx::ReadByteWithoutNotify() {
-    if (readPos >= writePos) throw BufferError(readByteMessage);
+    if (readPos >= writePos) throw BufferError(messages::readByte);
     return bytes_[readPos++];
 }
 
@@ -211,7 +212,7 @@ std::shared_ptr<TMemoryBufferEx> TMemoryBufferEx::ReadToBuffUntil(uint8_t untilB
         writePos = count;
         if (!hit) {
             readPos = writePos;
-            throw BufferError(readByteMessage);
+            throw BufferError(messages::readByte);
         }
         return temp;
     }
@@ -220,7 +221,7 @@ std::shared_ptr<TMemoryBufferEx> TMemoryBufferEx::ReadToBuffUntil(uint8_t untilB
     if (count > 0) std::memcpy(temp->bytes_, start, size_t(count));
     temp->writePos = count;
     readPos += count;
-    if (!hit) throw BufferError(readByteMessage);  // everything consumed, no notification
+    if (!hit) throw BufferError(messages::readByte);  // everything consumed, no notification
     if (OnReadPosChange) OnReadPosChange(readPos);
     return temp;
 }

@@ -64,6 +64,9 @@ public:
     // The lowest writeCount (0 to 4) bytes of val, low byte first.
     void WriteBytes(int32_t val, int32_t writeCount);
     void Fill(uint8_t bt, int32_t count);
+    // Appends count bytes of source's array from index offset; safe when source shares
+    // this buffer's array (even when it is this buffer).
+    void WriteFrom(const TMemoryBufferEx& source, int32_t offset, int32_t count);
 
     // The raw memory copies under every typed operation; one notification each.
     void ReadUnsafeBuff(void* buf, int32_t destOff, int32_t readSize) {
@@ -188,9 +191,6 @@ protected:
     const uint8_t* data() const { return bytes_; }
     // Adopts an array and positions without any check or notification.
     void adopt(ByteArrayPtr array, int32_t newReadPos, int32_t newWritePos);
-    // Appends count bytes of another buffer's array from offset, safe when the source is
-    // this buffer's own array.
-    void WriteFrom(const TMemoryBufferEx& source, int32_t offset, int32_t count);
     // Throws the Read message unless readSize (>= 0) unread bytes exist.
     void checkRead(int64_t readSize) const;
     // Advances readPos over bytes already checked, and notifies.

@@ -3,30 +3,12 @@
 
 #include "serialize/buffer/TMemoryBufferEx.h"
 #include "serialize/text/Codecs.h"
+#include "serialize/text/EncodedText.h"
 
 namespace serialize {
 namespace {
 
 constexpr int32_t maxPrefixedBytes = 32767;  // the int16 length prefix
-
-// Encoded bytes of a text on their way into a buffer. Reused per thread, and taken out
-// while in use so that a position handler that writes text meanwhile gets its own.
-class EncodedText {
-public:
-    EncodedText(const TextCodec& codec, std::u16string_view text) : bytes_(std::move(spare())) {
-        codec.Encode(text, bytes_);
-    }
-    ~EncodedText() { spare() = std::move(bytes_); }
-    std::string& bytes() { return bytes_; }
-    int32_t size() const { return static_cast<int32_t>(bytes_.size()); }
-
-private:
-    static std::string& spare() {
-        thread_local std::string bytes;
-        return bytes;
-    }
-    std::string bytes_;
-};
 
 std::u16string_view viewOf(const CharArray& chars) { return {chars.data(), chars.size()}; }
 
