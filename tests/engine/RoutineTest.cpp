@@ -224,3 +224,38 @@ TEST_F(RoutineTest, OwnerDestroyedOrDeactivatedStopsItsRoutines) {
     EXPECT_EQ(ticks, 3);
     EXPECT_TRUE(second.stopped());
 }
+
+namespace {
+
+class SelfDestroyer : public engine::Behaviour {
+public:
+    explicit SelfDestroyer(int* steps) : steps_(steps) {}
+    engine::Routine run() {
+        co_await engine::nextFrame();
+        engine::destroyImmediate(gameObject());
+        *steps_ += 1;  // still running on a live object
+        co_await engine::nextFrame();
+        *steps_ += 100;  // never reached: the owner is gone
+    }
+
+private:
+    int* steps_;
+};
+
+}  // namespace
+
+TEST_F(RoutineTest, MemberRoutineMayDestroyItsOwnObject) {
+    int steps = 0;
+    std::weak_ptr<SelfDestroyer> watch;
+    {
+        auto object = engine::GameObject::create("self");
+        auto component = object->addComponent<SelfDestroyer>(&steps);
+        component->startRoutine(component->run());
+        watch = component;
+    }  // only the scene holds the object now
+    frame();
+    frame();
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(engine::Routines::count(), 0u);
+}

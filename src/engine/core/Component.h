@@ -38,6 +38,10 @@ public:
     template <class T>
     std::shared_ptr<T> getComponent() const;
 
+    // A copy of this component's settings for instantiate(); components that return null
+    // (the default) are left out of copies. The copy is attached by instantiate.
+    virtual std::shared_ptr<Component> clone() const { return nullptr; }
+
 protected:
     Component() = default;
 
@@ -45,6 +49,7 @@ private:
     std::weak_ptr<GameObject> gameObject_;
     friend class GameObject;
     friend class ObjectDestroyer;
+    friend class Instantiator;
 };
 
 class Behaviour : public Component {
@@ -85,6 +90,7 @@ private:
     std::vector<RoutineHandle> routines_;
     friend class Lifecycle;
     friend class ObjectDestroyer;
+    friend class Instantiator;
 };
 
 }  // namespace engine

@@ -71,9 +71,11 @@ void dontDestroyOnLoad(GameObject& object) {
     auto* current = scene_detail::record(object.scene().handle());
     if (current == &target) return;
     auto keep = std::static_pointer_cast<GameObject>(object.shared_from_this());
+    bool wasActive = object.activeInHierarchy();
     if (current) scene_detail::removeRoot(*current, &object);
     target.roots.push_back(keep);
     object.sceneHandle_ = target.handle;
+    if (!wasActive && object.activeInHierarchy()) Lifecycle::activated(object);  // a detached object
 }
 
 void dontDestroyOnLoad(Component& component) {

@@ -53,13 +53,20 @@ GameObject::~GameObject() {
     if (transform_) transform_->ownerRaw_ = nullptr;
 }
 
-std::shared_ptr<GameObject> GameObject::create(std::string name) {
+std::shared_ptr<GameObject> GameObject::makeObject(std::string name) {
     auto object = std::make_shared<GameObject>(CreateKey{}, std::move(name));
     object->transform_ = std::make_shared<Transform>();
     object->transform_->ownerRaw_ = object.get();
     object->transform_->gameObject_ = object;
     object->transform_->Object::setName(object->name());
     object->components_.push_back(object->transform_);
+    return object;
+}
+
+std::shared_ptr<GameObject> GameObject::createDetached(std::string name) { return makeObject(std::move(name)); }
+
+std::shared_ptr<GameObject> GameObject::create(std::string name) {
+    auto object = makeObject(std::move(name));
     auto& scene = scene_detail::creationScene();
     object->sceneHandle_ = scene.handle;
     scene.roots.push_back(object);

@@ -21,6 +21,9 @@ class GameObject final : public Object {
 
 public:
     static std::shared_ptr<GameObject> create(std::string name = "New Game Object");
+    // An object in no scene, held only by the caller: never active in the hierarchy and
+    // never called by the frame loop. Templates (prefabs) that content instantiates from.
+    static std::shared_ptr<GameObject> createDetached(std::string name);
     // The first object active in the hierarchy with that name, scenes in load order, then
     // the objects that survive scene loads; roots depth-first. A name with '/' is a path:
     // "/a/b" starts at a root, "a/b" at any depth.
@@ -110,6 +113,7 @@ private:
         for (const auto& child : transform_->children_) child->collectInChildren<T>(found, includeInactive);
     }
 
+    static std::shared_ptr<GameObject> makeObject(std::string name);
     bool acceptsComponents() const;
     void attachComponent(const std::shared_ptr<Component>& component);
 
@@ -125,6 +129,7 @@ private:
     friend class ObjectDestroyer;
     friend class SceneManager;
     friend void dontDestroyOnLoad(GameObject& object);
+    friend class Instantiator;
 };
 
 template <class T>

@@ -97,6 +97,7 @@ private:
     friend class ObjectDestroyer;
     friend class Lifecycle;
     friend class SceneManager;
+    friend class Instantiator;
 };
 
 }  // namespace engine

@@ -219,9 +219,13 @@ bool SceneManager::moveGameObjectToScene(GameObject& object, Scene scene) {
     auto* current = scene_detail::record(object.sceneHandle_);
     if (current == target) return true;
     auto keep = std::static_pointer_cast<GameObject>(object.shared_from_this());
+    bool wasActive = object.activeInHierarchy();
     if (current) scene_detail::removeRoot(*current, &object);
     target->roots.push_back(keep);
     object.sceneHandle_ = target->handle;
+    bool nowActive = object.activeInHierarchy();
+    if (!wasActive && nowActive) Lifecycle::activated(object);  // from a detached or building place
+    if (wasActive && !nowActive) Lifecycle::deactivated(object);
     return true;
 }
 

@@ -30,6 +30,9 @@ void destroyFrames(RoutineState& state) {
 bool done(const RoutineState& state) { return state.finished || state.stopped; }
 
 void resume(RoutineState& state) {
+    // A member routine may destroy its own object; the owner stays in memory until the
+    // routine suspends, so the routine never runs on a freed object.
+    auto pinnedOwner = state.owner.lock();
     state.wait = RoutineWait::None;
     state.condition = nullptr;
     state.running = true;

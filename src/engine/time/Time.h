@@ -49,6 +49,8 @@ public:
     static double deltaTime();          // scaled; fixedDeltaTime inside a fixed step
     static double unscaledDeltaTime();
     static int64_t frameCount();
+    // Frames rendered so far; headless, every frame counts as rendered.
+    static int64_t renderedFrameCount() { return frameCount(); }
     static double fixedDeltaTime();
     static void setFixedDeltaTime(double seconds);
     static double maximumDeltaTime();   // one frame never advances game time by more
