@@ -111,3 +111,15 @@ TEST_F(DestroyTest, DestroyInOnDestroyIsHandledInTheSameFlush) {
     frame();
     EXPECT_TRUE(second->isDestroyed());
 }
+
+TEST_F(DestroyTest, ChildrenCannotEscapeTheirParentsDestruction) {
+    auto parent = engine::GameObject::create("parent");
+    auto child = engine::GameObject::create("child");
+    child->transform()->setParent(parent->transform());
+    auto p = parent->addComponent<Recorder>(journal, "p");
+    p->onDestroyed = [&] { child->transform()->setParent(nullptr); };
+    engine::destroyImmediate(parent);
+    EXPECT_TRUE(child->isDestroyed());
+    EXPECT_EQ(engine::SceneManager::activeScene().rootCount(), 0);
+    EXPECT_TRUE(log.contains("Cannot change the parent of 'child' while it is being destroyed."));
+}

@@ -57,6 +57,10 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     GameObject* self = owner();
     if (!self || self->isDestroyed()) return false;
     if (parent == parent_) return true;
+    if (self->tearingDown_) {
+        Log::error("Cannot change the parent of '" + self->name() + "' while it is being destroyed.");
+        return false;
+    }
     if (parent) {
         GameObject* parentObject = parent->owner();
         if (!parentObject || parentObject->isDestroyed() || parentObject->tearingDown_) {
