@@ -30,11 +30,6 @@ const std::shared_ptr<StateHandle>& LuaRef::stateHandle() const {
     return pin_ ? pin_->state : none;
 }
 
-void LuaRef::push(lua_State* L) const {
-    if (isNil()) lua_pushnil(L);
-    else lua_rawgeti(L, LUA_REGISTRYINDEX, pin_->ref);
-}
-
 // --- LuaTable ---
 
 LuaFunction LuaTable::getFunction(const std::string& name) const {
@@ -94,14 +89,16 @@ void LuaTable::forEachPair(const std::function<void(const LuaValue&, const LuaVa
 
 void LuaFunction::callPushed(int base, int nargs, int nresults) const {
     lua_State* L = state();
-    if (lua_pcall(L, nargs, nresults, 0) != 0) {
-        std::string message;
-        size_t n = 0;
-        if (const char* s = lua_tolstring(L, -1, &n)) message.assign(s, n);
-        else message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-        lua_settop(L, base);
-        throw LuaException(message);
-    }
+    if (lua_pcall(L, nargs, nresults, 0) != 0) raiseCallError(L, base);
+}
+
+void LuaFunction::raiseCallError(lua_State* L, int base) const {
+    std::string message;
+    size_t n = 0;
+    if (const char* s = lua_tolstring(L, -1, &n)) message.assign(s, n);
+    else message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+    lua_settop(L, base);
+    throw LuaException(message);
 }
 
 std::vector<LuaValue> LuaFunction::invoke(const std::vector<LuaValue>& args) const {

@@ -33,13 +33,16 @@ public:
     lua_State* state() const { return isNil() ? nullptr : pin_->state->L; }
     const std::shared_ptr<StateHandle>& stateHandle() const;
     // Pushes the pinned value (nil when the handle counts as nil).
-    void push(lua_State* L) const;
+    void push(lua_State* L) const {
+        if (isNil()) lua_pushnil(L);
+        else lua_rawgeti(L, LUA_REGISTRYINDEX, pin_->ref);
+    }
 
     friend bool operator==(const LuaRef& a, const LuaRef& b) {
         return a.reference() > 0 && a.reference() == b.reference() && a.state() == b.state();
     }
 
-private:
+protected:
     struct Pin {
         std::shared_ptr<StateHandle> state;
         int ref = 0;
@@ -85,6 +88,7 @@ public:
 
 private:
     void callPushed(int base, int nargs, int nresults) const;
+    [[noreturn]] void raiseCallError(lua_State* L, int base) const;
     mutable int callBase_ = -1;
 };
 

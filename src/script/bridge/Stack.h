@@ -246,13 +246,14 @@ void push(lua_State* L, const T& value) {
 template <class... Args>
     requires(sizeof...(Args) <= 4)
 void LuaFunction::call(const Args&... args) const {
-    lua_State* L = state();
-    if (!L) return;
+    // The per-frame path: one check, then straight to the VM.
+    if (isNil()) return;
+    lua_State* L = pin_->state->L;
     int base = lua_gettop(L);
-    push(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, pin_->ref);
     (bridge::push(L, args), ...);
-    callPushed(base, static_cast<int>(sizeof...(Args)), 0);
-    lua_settop(L, base);
+    // A call without results leaves the stack where it was.
+    if (lua_pcall(L, static_cast<int>(sizeof...(Args)), 0, 0) != 0) raiseCallError(L, base);
 }
 
 template <class T>
