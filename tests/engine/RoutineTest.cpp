@@ -259,3 +259,38 @@ TEST_F(RoutineTest, MemberRoutineMayDestroyItsOwnObject) {
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(engine::Routines::count(), 0u);
 }
+
+TEST_F(RoutineTest, StoppingFreesNestedFramesAndFailingConditionsEndTheRoutine) {
+    struct Tracker {
+        int* alive;
+        explicit Tracker(int* a) : alive(a) { ++*alive; }
+        ~Tracker() { --*alive; }
+    };
+    int alive = 0;
+    auto inner = [&]() -> engine::Routine {
+        Tracker t(&alive);
+        while (true) co_await engine::nextFrame();
+    };
+    auto outerBody = [&]() -> engine::Routine {
+        Tracker t(&alive);
+        co_await inner();
+    };
+    auto outer = engine::Routines::start(outerBody());
+    frame();
+    EXPECT_EQ(alive, 2);
+    outer.stop();
+    EXPECT_EQ(alive, 0);  // both frames destroyed, locals with them
+
+    int checks = 0;
+    auto failingBody = [&]() -> engine::Routine {
+        co_await engine::until([&] {
+            if (++checks == 2) throw std::runtime_error("condition failed");
+            return false;
+        });
+    };
+    auto failing = engine::Routines::start(failingBody());
+    frames(3);
+    EXPECT_EQ(checks, 2);
+    EXPECT_TRUE(failing.failed());
+    EXPECT_THAT(log.texts(engine::LogSeverity::Exception), ElementsAre("condition failed"));
+}

@@ -2,6 +2,7 @@
 // A scene handle, a small value like the engine's own: it names a scene by handle and
 // answers from the scene manager's records. A default-constructed Scene is invalid.
 // A scene stays readable (name, path) after it is unloaded, but is no longer valid.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,3 +34,8 @@ private:
 };
 
 }  // namespace engine
+
+template <>
+struct std::hash<engine::Scene> {
+    size_t operator()(const engine::Scene& scene) const noexcept { return std::hash<int>()(scene.handle()); }
+};
