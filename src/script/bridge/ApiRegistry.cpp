@@ -52,24 +52,20 @@ std::string annotationType(std::string type) {
     return type;
 }
 
+// One stub per function, for its first overload; the others are @overload lines above it.
 void writeFunctionStub(std::ostream& out, const std::string& owner, const ApiMember& m, bool method) {
-    for (size_t i = 0; i < m.overloads.size(); ++i) {
-        const auto& s = m.overloads[i];
-        // Member overloads list the receiver first; the stub uses ':' instead.
-        size_t skip = method && !s.params.empty() ? 1 : 0;
-        std::vector<std::string> names;
-        for (size_t p = skip; p < s.params.size(); ++p) {
-            std::string name = s.params[p] == "..." ? "..." : "p" + std::to_string(p - skip + 1);
-            if (name != "...") out << "---@param " << name << " " << annotationType(s.params[p]) << "\n";
-            names.push_back(name);
-        }
-        if (!s.result.empty()) out << "---@return " << annotationType(s.result) << "\n";
-        if (i + 1 < m.overloads.size()) {
-            // Further overloads as @overload lines keep one stub per name.
-        }
-        out << "function " << owner << (method ? ":" : ".") << m.name << "(" << join(names, ", ") << ") end\n\n";
-        break;  // one stub; the rest as overload annotations below
+    if (m.overloads.empty()) return;
+    const auto& s = m.overloads.front();
+    // Member overloads list the receiver first; the stub uses ':' instead.
+    size_t skip = method && !s.params.empty() ? 1 : 0;
+    std::vector<std::string> names;
+    for (size_t p = skip; p < s.params.size(); ++p) {
+        std::string name = s.params[p] == "..." ? "..." : "p" + std::to_string(p - skip + 1);
+        if (name != "...") out << "---@param " << name << " " << annotationType(s.params[p]) << "\n";
+        names.push_back(name);
     }
+    if (!s.result.empty()) out << "---@return " << annotationType(s.result) << "\n";
+    out << "function " << owner << (method ? ":" : ".") << m.name << "(" << join(names, ", ") << ") end\n\n";
 }
 
 }  // namespace
@@ -110,9 +106,10 @@ void ApiRegistry::print(std::ostream& out) const {
                 out << "\n";
                 continue;
             }
+            // Further overloads line up under the first one.
+            std::string indent(2 + std::string(memberKindName(m.kind)).size() + 1 + m.name.size(), ' ');
             for (size_t i = 0; i < m.overloads.size(); ++i)
-                out << (i ? "\n    " + std::string(m.name.size() + 1 + std::string(memberKindName(m.kind)).size(), ' ') : "")
-                    << signatureText(m.overloads[i]);
+                out << (i ? "\n" + indent : "") << signatureText(m.overloads[i]);
             out << "\n";
         }
     }
