@@ -124,6 +124,14 @@ TEST(JsonConvention, ValuesOfTheWrongTypeOrRangeAreRefused) {
               std::string::npos);
 }
 
+TEST(JsonConvention, TextIsTakenAsBytes) {
+    // Names are compared and joined, never decoded: bytes that are not UTF-8 pass through.
+    Versions versions;
+    std::string error;
+    ASSERT_TRUE(json::fromJson("{\"versionHeader\":\"\xff\xfe\"}", versions, error)) << error;
+    EXPECT_EQ(versions.versionHeader, "\xff\xfe");
+}
+
 TEST(JsonConvention, HostileTextFailsWithAReason) {
     const std::string cases[] = {
         "",
@@ -135,7 +143,6 @@ TEST(JsonConvention, HostileTextFailsWithAReason) {
         "42",
         "null",
         "{} {}",
-        "{\"versionHeader\":\"\xff\xfe\"}",  // not UTF-8
         std::string("{\"versionHeader\":\"a\"}") + std::string(1, '\0') + "{",
         "{\"versionHeader\":\"\\ud800\"}",  // lone surrogate
         "{\"timestamp\":1e400}",

@@ -126,6 +126,27 @@ TEST(Manifest, BuiltByHandAndCleared) {
     EXPECT_FALSE(manifest->tryGetAssets("odd", odd));
 }
 
+TEST(Manifest, LargeManifestLoadsWholeAndTight) {
+    std::string text = R"({"manifestBundles":[{"file":"b"}],"ManifestAssets":[)";
+    constexpr int kCount = 5000;
+    for (int i = 0; i < kCount; ++i) {
+        if (i) text += ',';
+        text += R"({"id":)" + std::to_string(i) + R"(,"path":"Assets/Item)" + std::to_string(i) +
+                R"(.prefab","depends":[)" + std::to_string((i * 7) % kCount) + "]}";
+    }
+    text += "]}";
+    auto manifest = load(text);
+    ASSERT_EQ(manifest->ManifestAssets().size(), size_t{kCount});
+    // The array is sized from the text, not doubled past the end.
+    EXPECT_LT(manifest->ManifestAssets().capacity(), size_t{kCount} * 105 / 100);
+    for (int i = 0; i < kCount; i += 97) {
+        AssetRef asset;
+        ASSERT_TRUE(manifest->tryGetAsset("Assets/Item" + std::to_string(i) + ".prefab", asset)) << i;
+        EXPECT_EQ(asset->id, i);
+        EXPECT_EQ(manifest->referencedPathsOf(*asset)[0], "Assets/Item" + std::to_string((i * 7) % kCount) + ".prefab");
+    }
+}
+
 TEST(LabelAssets, GroupsByLabelInArrayOrder) {
     auto labels = Utility::loadFromJson<LabelAssets>(
         R"({"assets":[{"path":"a","label":"x"},{"path":"b","label":"y"},{"path":"c","label":"x","addressMode":3}]})");

@@ -45,8 +45,8 @@ int64_t toSigned(Integer v) {
 
 class SchemaHandler {
 public:
-    SchemaHandler(const RecordSchema& root, void* record, rapidjson::InsituStringStream& stream)
-        : root_(root), record_(record), stream_(stream) {}
+    SchemaHandler(const RecordSchema& root, void* record, rapidjson::InsituStringStream& stream, size_t textSize)
+        : root_(root), record_(record), stream_(stream), textSize_(textSize) {}
 
     const std::string& error() const { return error_; }
 
@@ -96,13 +96,21 @@ public:
     bool Key(const char* s, rapidjson::SizeType length, bool) {
         if (skipping()) return true;
         Frame& top = stack_.back();
-        top.field = top.schema->find(std::string_view(s, length));
+        std::string_view key(s, length);
+        // Files are written in declaration order: the field after the last one is the likely key.
+        const auto& fields = top.schema->fields;
+        if (top.next < fields.size() && fields[top.next].name == key) {
+            top.field = &fields[top.next++];
+        } else {
+            top.field = top.schema->find(key);
+            if (top.field) top.next = static_cast<uint32_t>(top.field - fields.data()) + 1;
+        }
         return true;
     }
 
     bool StartObject() {
         if (stack_.empty()) {
-            stack_.push_back(Frame{Frame::Object, &root_, record_, nullptr, 0});
+            stack_.push_back(Frame{Frame::Object, &root_, record_, nullptr, 0, 0, 0});
             return true;
         }
         if (skipping()) {
@@ -115,9 +123,10 @@ public:
             return failType();
         }
         if (top.field->kind != FieldKind::RecordList) return failType();
+        growBeforeAppend(top);
         const RecordSchema& element = top.field->elementSchema();
         void* added = top.field->append(top.target);
-        stack_.push_back(Frame{Frame::Object, &element, added, nullptr, 0});
+        stack_.push_back(Frame{Frame::Object, &element, added, nullptr, 0, 0, 0});
         return true;
     }
     bool EndObject(rapidjson::SizeType) { return end(); }
@@ -139,7 +148,7 @@ public:
             case FieldKind::RecordList: f->clearList(list); break;
             default: return failType();
         }
-        stack_.push_back(Frame{Frame::Array, top.schema, list, f, 0});
+        stack_.push_back(Frame{Frame::Array, top.schema, list, f, 0, 0, stream_.Tell()});
         return true;
     }
     bool EndArray(rapidjson::SizeType) { return end(); }
@@ -151,12 +160,30 @@ private:
         void* target;                  // the record (Object) or the list (Array)
         const FieldDescriptor* field;  // Object: field of the current key, none when unknown
         uint32_t depth;                // Skip: open containers of the skipped value
+        uint32_t next;                 // Object: position of the field expected next
+        size_t start;                  // Array: offset of its opening bracket
     };
+
+    // Record arrays are the bulk of a catalogue. Rather than doubling to the end (up to half
+    // the array left unused, kept for the catalogue's lifetime), the last growth step is
+    // sized from the bytes left and the bytes per element so far. Never more than doubling,
+    // so a lying text cannot make the reader reserve more than it would anyway.
+    void growBeforeAppend(const Frame& array) {
+        const FieldDescriptor* f = array.field;
+        size_t size = f->listSize(array.target);
+        if (size < 16 || size < f->listCapacity(array.target)) return;
+        size_t consumed = stream_.Tell() - array.start;
+        size_t remaining = textSize_ > stream_.Tell() ? textSize_ - stream_.Tell() : 0;
+        double estimate = static_cast<double>(remaining) / static_cast<double>(consumed) * static_cast<double>(size);
+        double wanted = static_cast<double>(size) + estimate * 1.02 + 16;
+        double doubled = static_cast<double>(size) * 2;
+        f->reserveList(array.target, static_cast<size_t>(wanted < doubled ? wanted : doubled));
+    }
 
     bool skipping() const { return !stack_.empty() && stack_.back().type == Frame::Skip; }
 
     bool skip() {
-        stack_.push_back(Frame{Frame::Skip, nullptr, nullptr, nullptr, 1});
+        stack_.push_back(Frame{Frame::Skip, nullptr, nullptr, nullptr, 1, 0, 0});
         return true;
     }
 
@@ -251,6 +278,7 @@ private:
     const RecordSchema& root_;
     void* record_;
     rapidjson::InsituStringStream& stream_;
+    size_t textSize_;
     std::vector<Frame> stack_;
     std::string error_;
 };
@@ -264,10 +292,10 @@ bool readRecord(std::string& text, const RecordSchema& schema, void* record, std
         return false;
     }
     rapidjson::InsituStringStream stream(text.data());
-    SchemaHandler handler(schema, record, stream);
+    SchemaHandler handler(schema, record, stream, text.size());
     rapidjson::Reader reader;
-    constexpr unsigned flags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+    // Text is taken as bytes: names are compared and joined, never decoded.
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
     rapidjson::ParseResult result = reader.Parse<flags>(stream, handler);
     if (result) return true;
     if (result.Code() == rapidjson::kParseErrorTermination && !handler.error().empty()) {

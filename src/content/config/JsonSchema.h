@@ -29,6 +29,8 @@ struct FieldDescriptor {
     void* (*append)(void* list) = nullptr;
     void (*clearList)(void* list) = nullptr;
     size_t (*listSize)(const void* list) = nullptr;
+    size_t (*listCapacity)(const void* list) = nullptr;
+    void (*reserveList)(void* list, size_t capacity) = nullptr;
     const void* (*listAt)(const void* list, size_t index) = nullptr;
 };
 
@@ -135,6 +137,8 @@ FieldDescriptor field(std::string_view name) {
         d.append = &detail::appendRecord<E>;
         d.clearList = [](void* list) { static_cast<M*>(list)->clear(); };
         d.listSize = [](const void* list) { return static_cast<const M*>(list)->size(); };
+        d.listCapacity = [](const void* list) { return static_cast<const M*>(list)->capacity(); };
+        d.reserveList = [](void* list, size_t capacity) { static_cast<M*>(list)->reserve(capacity); };
         d.listAt = &detail::recordAt<E>;
     } else {
         static_assert(sizeof(M) == 0, "field type has no JSON form");
