@@ -136,3 +136,29 @@ TEST_F(Vm, EmmyCoreNeverReachesTheReader) {
 }
 
 }  // namespace
+
+namespace {
+
+int threeArgs(lua_State* L) {
+    bridge::checkArgCount(L, 3);
+    glm::vec3 v = bridge::readVector3(L, 1);
+    lua_pushnumber(L, v.x + v.y + v.z);
+    return 1;
+}
+
+TEST(CFunctions, CheckTheArgumentCountAndReadVectorsFromTables) {
+    LuaState vm;
+    lua_register(vm.raw(), "three", threeArgs);
+    auto sum = vm.doString("return three({1, 2, 3}, 0, 0), three({x = 1, y = 1, z = 1}, 0, 0)");
+    EXPECT_EQ(sum[0].asNumber(), 6);
+    EXPECT_EQ(sum[1].asNumber(), 3);
+    try {
+        vm.doString("three({1, 2, 3})");
+        FAIL();
+    } catch (const LuaException& e) {
+        EXPECT_NE(std::string(e.what()).find("expected 3 arguments, got 1"), std::string::npos);
+    }
+    EXPECT_THROW(vm.doString("three('no vector', 0, 0)"), LuaException);
+}
+
+}  // namespace
