@@ -2,7 +2,10 @@
 
 #include "engine/app/Application.h"
 #include "script/bind/Bindings.h"
+#include "script/bridge/Bridge.h"
+#include "script/lib/BlobBufferGlue.h"
 #include "script/lib/LuaBitOp32.h"
+#include "script/lib/LuaSerialize.h"
 #include "script/lib/LuaStateCheck.h"
 #include "script/startup/ChunkAddress.h"
 #include "script/startup/RegisterCSFunctionGlobal.h"
@@ -21,6 +24,14 @@ LuaHelper::AssetLoader& assetLoader() {
 void registerLibrary(lua_State* given, void (*init)(lua_State*)) {
     CheckLuaState(given, Lua::raw());
     init(Lua::raw());
+}
+
+// Table blobs travel as bridge host objects.
+void installBlobBuffers() {
+    SetBlobBufferGlue({
+        [](lua_State* L, std::shared_ptr<serialize::TBinaryData> buffer) { bridge::pushObject(L, buffer); },
+        [](lua_State* L, int index) { return bridge::toShared<serialize::TBinaryData>(L, index); },
+    });
 }
 
 }  // namespace
@@ -44,12 +55,13 @@ void LuaHelper::InitLuaVM() {
     using engine::ThreadPriority;
     Application::setBackgroundLoadingPriority(ThreadPriority::Normal);
     // Delegates are made by the bridge's stack traits at compile time: nothing to register.
+    installBlobBuffers();
     Lua::Prepare();
     lua_State* state = Lua::raw();
     Lua::luaState->beginPreload();
     Lua::luaState->bindAll(allBinders());
     Lua::luaState->endPreload();
-    // LUASERIALIZE
+    registerLibrary(state, LuaSerialize::Init);
     registerLibrary(state, LuaBitOp32::Init);
     registerLibrary(state, RegisterCSFunctionGlobal::init);
     Lua::FileReader = [this](const std::string& name) { return LoadLuaAsset(name); };
