@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 #include "content/catalogue/Manifest.h"
@@ -85,9 +86,13 @@ void BM_LoadManifest(benchmark::State& state) {
         if (manifest->ManifestAssets().size() != kAssets) state.SkipWithError("manifest did not load");
         state.counters["heap_bytes_per_asset"] = static_cast<double>(after - before) / kAssets;
     }
+    // Loading is timed; tearing the result down is not (a catalogue lives for the run).
     for (auto _ : state) {
         auto manifest = content::Utility::loadFromFile<content::Manifest>(file);
         benchmark::DoNotOptimize(manifest.get());
+        state.PauseTiming();
+        manifest.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file));
@@ -110,8 +115,11 @@ void BM_RapidJsonDomBaseline(benchmark::State& state) {
         state.counters["heap_bytes_per_asset"] = static_cast<double>(after - before) / kAssets;
     }
     for (auto _ : state) {
-        rapidjson::Document document;
-        benchmark::DoNotOptimize(parse(document));
+        auto document = std::make_unique<rapidjson::Document>();
+        benchmark::DoNotOptimize(parse(*document));
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kAssets);
 }
@@ -135,9 +143,16 @@ BENCHMARK(BM_LookupByAddress);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark; otherwise its single run.
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                seconds_[name] = run.GetAdjustedRealTime();
+                medians_.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(name)) {
+                seconds_[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -150,6 +165,7 @@ public:
 
 private:
     std::map<std::string, double> seconds_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Typed front of the JSON convention: any record with a `jsonSchema()`. A record may also
 // define `bool onDeserialized(std::string& error)`, run after a successful parse to build
 // its indexes and to refuse content that parses but cannot be used safely.
+#include <concepts>
 #include <string>
 #include <string_view>
 

@@ -55,7 +55,7 @@ public:
         if (skipping()) return true;
         Frame& top = stack_.back();
         if (top.type == Frame::Object) return true;  // the field keeps its default
-        return fail("null inside the array");
+        return fail(fieldPath() + ": null inside the array");
     }
     bool Bool(bool b) {
         if (skipping()) return true;
