@@ -13,41 +13,58 @@ using stream_limits::padding;
 
 // Fixed cells: the reader steps over the type bytes without looking at them.
 void NetStreamOut::Handle(int8_t& val) {
-    skip(2);
-    val = static_cast<int8_t>(ReadShort());
+    int16_t v;
+    if (!readWhole(2, v)) {
+        skip(2);
+        v = ReadShort();
+    }
+    val = static_cast<int8_t>(v);
 }
 
 void NetStreamOut::Handle(uint8_t& val) {
-    skip(2);
-    val = static_cast<uint8_t>(ReadShort());
+    int16_t v;
+    if (!readWhole(2, v)) {
+        skip(2);
+        v = ReadShort();
+    }
+    val = static_cast<uint8_t>(v);
 }
 
 void NetStreamOut::Handle(int16_t& val) {
+    if (readWhole(2, val)) return;
     skip(2);
     val = ReadShort();
 }
 
 void NetStreamOut::Handle(uint16_t& val) {
+    if (readWhole(2, val)) return;
     skip(2);
     val = ReadUShort();
 }
 
 void NetStreamOut::Handle(bool& val) {
-    skip(2);
-    val = ReadShort() != 0;
+    int16_t v;
+    if (!readWhole(2, v)) {
+        skip(2);
+        v = ReadShort();
+    }
+    val = v != 0;
 }
 
 void NetStreamOut::Handle(float& val) {
+    if (readWhole(4, val)) return;
     skip(4);
     val = ReadFloat();
 }
 
 void NetStreamOut::Handle(double& val) {
+    if (readWhole(4, val)) return;
     skip(4);
     val = ReadDouble();
 }
 
 void NetStreamOut::HandleRpcOP(uint32_t& opType) {
+    if (readWhole(4, opType)) return;
     skip(4);
     opType = ReadUInt();
 }
@@ -61,6 +78,7 @@ void NetStreamOut::Handle(int32_t& val) {
         }
         case VT_INTEGER:
         case VT_RPC_OP:
+            if (readWhole(3, val)) break;
             skip(3);
             val = ReadInt();
             break;
@@ -76,6 +94,7 @@ void NetStreamOut::Handle(uint32_t& val) {
             break;
         }
         case VT_DWORD:
+            if (readWhole(3, val)) break;
             skip(3);
             val = ReadUInt();
             break;
@@ -98,6 +117,7 @@ void NetStreamOut::Handle(int64_t& val) {
             break;
         }
         case VT_LARGINTEGER:
+            if (readWhole(3, val)) break;
             skip(3);
             val = ReadInt64();
             break;
@@ -120,6 +140,7 @@ void NetStreamOut::Handle(uint64_t& val) {
             break;
         }
         case VT_QWORD:
+            if (readWhole(3, val)) break;
             skip(3);
             val = ReadUInt64();
             break;

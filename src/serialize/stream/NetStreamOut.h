@@ -6,6 +6,8 @@
 // whole cell has been read, so a failed read leaves it as it was (the read position has
 // moved over whatever part of the cell was consumed). An integer or variant read that
 // meets a type it does not know consumes the type byte only and leaves its target alone.
+#include <cstring>
+
 #include "serialize/stream/INetSerializerBase.h"
 #include "serialize/stream/NetStream.h"
 
@@ -66,6 +68,16 @@ public:
 
 private:
     void skip(int32_t count) { ReadPos(ReadPos() + count); }
+    // The common case of a whole fixed cell at hand: one check, one move. Otherwise the
+    // caller reads step by step, so that a short cell fails with the message of the
+    // step that runs out.
+    template <typename T>
+    bool readWhole(int32_t skipBytes, T& value) {
+        if (int64_t{ReadPos()} + skipBytes + int64_t(sizeof(T)) > WritePos()) return false;
+        std::memcpy(&value, data() + ReadPos() + skipBytes, sizeof(T));
+        advanceRead(skipBytes + int32_t(sizeof(T)));
+        return true;
+    }
     // int16 n, the n bytes (decoded), the padding to align4(n).
     Text readPaddedText(const TextCodec& codec);
     // Reads a text cell into `text`; false (after logging `wrongTypeLog`) for another type.
