@@ -3,6 +3,7 @@
 // define `bool onDeserialized(std::string& error)`, run after a successful parse to build
 // its indexes and to refuse content that parses but cannot be used safely.
 #include <concepts>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,19 @@ concept HasDeserializedHook = requires(T& record, std::string& error) {
 };
 
 // `record` must be freshly constructed; `text` is consumed (parsed in place).
+// A text that asks for more memory than there is fails like any other bad text.
 template <class T>
 bool fromJsonInPlace(std::string& text, T& record, std::string& error) {
-    if (!readRecord(text, T::jsonSchema(), &record, error)) return false;
-    if constexpr (HasDeserializedHook<T>) {
-        return record.onDeserialized(error);
+    try {
+        if (!readRecord(text, T::jsonSchema(), &record, error)) return false;
+        if constexpr (HasDeserializedHook<T>) {
+            return record.onDeserialized(error);
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        error = std::string(T::jsonSchema().typeName) + ": not enough memory for the catalogue";
+        return false;
     }
-    return true;
 }
 
 template <class T>
