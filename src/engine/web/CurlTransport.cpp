@@ -1,0 +1,244 @@
+#include "engine/web/CurlTransport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "engine/web/WebTransfer.h"
+
+namespace engine {
+namespace {
+
+CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
+
+void initializeCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A header line for curl's list; "Name;" is curl's way of sending an empty value.
+std::string headerLine(const std::string& name, const std::string& value) {
+    return value.empty() ? name + ";" : name + ": " + value;
+}
+
+std::string seconds(std::chrono::steady_clock::duration duration) {
+    const double value = std::chrono::duration<double>(duration).count();
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text + " s";
+}
+
+}  // namespace
+
+struct CurlTransport::Active {
+    using Clock = std::chrono::steady_clock;
+
+    std::shared_ptr<WebTransfer> transfer;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    bool lengthReported = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+    // Stall watch: the time of the last byte moved in either direction.
+    Clock::duration stallLimit{};
+    Clock::time_point lastMovement = Clock::now();
+    curl_off_t lastBytes = 0;
+    bool stalled = false;
+
+    // libcurl's own low-speed check averages over several seconds; this is exact.
+    static int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+        auto* self = static_cast<Active*>(user);
+        if (self->transfer->isAborted()) return 1;
+        const auto now = Clock::now();
+        if (downloaded + uploaded != self->lastBytes) {
+            self->lastBytes = downloaded + uploaded;
+            self->lastMovement = now;
+            return 0;
+        }
+        if (self->stallLimit == Clock::duration{} || now - self->lastMovement < self->stallLimit) return 0;
+        self->stalled = true;
+        return 1;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Active*>(user);
+        if (self->transfer->isAborted()) return 0;
+        self->transfer->receiveHeaderLine(std::string_view(data, size * count));
+        return size * count;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Active*>(user);
+        if (!self->lengthReported) {
+            self->lengthReported = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
+                self->transfer->receiveExpectedLength(length);
+            }
+        }
+        return self->transfer->receiveBody(data, size * count) ? size * count : 0;
+    }
+};
+
+CurlTransport::CurlTransport() {
+    initializeCurlOnce();
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { run(); });
+}
+
+CurlTransport::~CurlTransport() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(asMulti(multi_));
+    worker_.join();
+    curl_multi_cleanup(asMulti(multi_));
+}
+
+void CurlTransport::begin(std::shared_ptr<WebTransfer> transfer) {
+    {
+        std::lock_guard lock(mutex_);
+        toStart_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(asMulti(multi_));
+}
+
+void CurlTransport::cancel(const std::shared_ptr<WebTransfer>& transfer) {
+    {
+        std::lock_guard lock(mutex_);
+        toCancel_.push_back(transfer);
+    }
+    curl_multi_wakeup(asMulti(multi_));
+}
+
+void CurlTransport::run() {
+    std::vector<std::shared_ptr<WebTransfer>> starting;
+    std::vector<std::shared_ptr<WebTransfer>> cancelling;
+    while (true) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            starting.swap(toStart_);
+            cancelling.swap(toCancel_);
+        }
+        cancelQueued(cancelling);
+        startQueued(starting);
+        int running = 0;
+        curl_multi_perform(asMulti(multi_), &running);
+        collectFinished();
+        // Woken early by curl_multi_wakeup when the main thread queues work; while transfers
+        // run, the stall watch needs a look at least this often.
+        curl_multi_poll(asMulti(multi_), nullptr, 0, active_.empty() ? 10000 : 50, nullptr);
+    }
+    for (auto& active : active_) {
+        active->transfer->finish("Web transport stopped");
+        release(active.get());
+    }
+    active_.clear();
+    std::lock_guard lock(mutex_);
+    for (auto& transfer : toStart_) transfer->finish("Web transport stopped");
+    toStart_.clear();
+}
+
+void CurlTransport::startQueued(std::vector<std::shared_ptr<WebTransfer>>& transfers) {
+    for (auto& transfer : transfers) {
+        if (transfer->isAborted()) continue;
+        auto active = std::make_unique<Active>();
+        active->transfer = transfer;
+        CURL* easy = active->easy = curl_easy_init();
+        const WebTransferSpec& spec = transfer->spec();
+
+        curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(spec.settings.maxRedirects));
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "gamehost");
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorText);
+        if (spec.settings.connectTimeoutSeconds > 0) {
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                             static_cast<long>(std::ceil(spec.settings.connectTimeoutSeconds * 1000)));
+        }
+        if (spec.settings.stallTimeoutSeconds > 0) {
+            active->stallLimit = std::chrono::duration_cast<Active::Clock::duration>(
+                std::chrono::duration<double>(spec.settings.stallTimeoutSeconds));
+        }
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, active.get());
+        if (!spec.settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, spec.settings.caFile.c_str());
+
+        for (const auto& [name, value] : spec.headers) {
+            active->headers = curl_slist_append(active->headers, headerLine(name, value).c_str());
+        }
+        if (spec.method == WebMethod::Post) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.body.data());  // the transfer outlives the handle
+            // No waiting for "100 Continue": servers that never send it would cost a second.
+            active->headers = curl_slist_append(active->headers, "Expect:");
+        }
+        if (spec.local && spec.fileMode == WebFileMode::Append && spec.resumeOffset > 0) {
+            curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(spec.resumeOffset));
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active->headers);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, active.get());
+
+        curl_multi_add_handle(asMulti(multi_), easy);
+        active_.push_back(std::move(active));
+    }
+    transfers.clear();
+}
+
+void CurlTransport::cancelQueued(std::vector<std::shared_ptr<WebTransfer>>& transfers) {
+    for (const auto& transfer : transfers) {
+        auto found = std::find_if(active_.begin(), active_.end(),
+                                  [&](const auto& active) { return active->transfer == transfer; });
+        if (found == active_.end()) continue;
+        release(found->get());
+        active_.erase(found);
+    }
+    transfers.clear();
+}
+
+void CurlTransport::collectFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(asMulti(multi_), &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        char* privateData = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+        auto* done = reinterpret_cast<Active*>(privateData);
+        if (!done) continue;
+        const CURLcode code = message->data.result;
+        std::string error;
+        if (done->stalled) {
+            error = "Transfer stalled: nothing received for " + seconds(done->stallLimit);
+        } else if (code != CURLE_OK) {
+            error = done->errorText[0] ? done->errorText : curl_easy_strerror(code);
+        }
+        done->transfer->finish(error);
+        auto found = std::find_if(active_.begin(), active_.end(),
+                                  [&](const auto& active) { return active.get() == done; });
+        release(done);
+        if (found != active_.end()) active_.erase(found);
+    }
+}
+
+void CurlTransport::release(Active* active) {
+    curl_multi_remove_handle(asMulti(multi_), active->easy);
+    curl_easy_cleanup(active->easy);
+    curl_slist_free_all(active->headers);
+    active->easy = nullptr;
+    active->headers = nullptr;
+}
+
+}  // namespace engine

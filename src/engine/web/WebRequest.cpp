@@ -1,0 +1,138 @@
+#include "engine/web/WebRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/web/WebForm.h"
+#include "engine/web/WebRequests.h"
+#include "engine/web/WebTransport.h"
+#include "engine/web/WebUrl.h"
+
+namespace engine {
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+void removeHeader(WebHeaders& headers, std::string_view name) {
+    std::erase_if(headers, [&](const auto& header) { return equalsNoCase(header.first, name); });
+}
+
+uint64_t existingFileLength(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
+    const auto length = std::filesystem::file_size(path, ec);
+    return ec ? 0 : length;
+}
+
+}  // namespace
+
+WebRequest::WebRequest(WebMethod method, std::string url) {
+    spec_.method = method;
+    spec_.url = std::move(url);
+}
+
+WebRequest::~WebRequest() {
+    if (transfer_ && !state_.done) {
+        transfer_->abort();
+        transport_->cancel(transfer_);
+    }
+}
+
+std::shared_ptr<WebRequest> WebRequest::get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(WebMethod::Get, std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::post(std::string url, std::string body, std::string contentType) {
+    auto request = std::shared_ptr<WebRequest>(new WebRequest(WebMethod::Post, std::move(url)));
+    request->spec_.body = std::move(body);
+    if (!contentType.empty()) request->setRequestHeader("Content-Type", std::move(contentType));
+    return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::post(std::string url, const WebForm& form) {
+    return post(std::move(url), form.encoded(), WebForm::contentType);
+}
+
+void WebRequest::setRequestHeader(std::string name, std::string value) {
+    if (transfer_) return;
+    removeHeader(spec_.headers, name);
+    spec_.headers.emplace_back(std::move(name), std::move(value));
+}
+
+void WebRequest::downloadToMemory() {
+    if (transfer_) return;
+    spec_.filePath.clear();
+    spec_.fileMode = WebFileMode::Replace;
+}
+
+void WebRequest::downloadToFile(std::string path, WebFileMode mode) {
+    if (transfer_) return;
+    spec_.filePath = std::move(path);
+    spec_.fileMode = mode;
+}
+
+void WebRequest::send() {
+    if (transfer_) return;
+    WebTransferSpec spec = spec_;
+    const RequestUrl target = normalizeRequestUrl(spec.url);
+    spec.url = target.url;
+    spec.local = target.local;
+    spec.settings = WebRequests::settings();
+    if (!spec.filePath.empty() && spec.fileMode == WebFileMode::Append) {
+        spec.resumeOffset = existingFileLength(spec.filePath);
+        // The range must be the file's own length, or the appended bytes would not fit.
+        removeHeader(spec.headers, "Range");
+        if (spec.resumeOffset > 0 && !spec.local) {
+            spec.headers.emplace_back("Range", "bytes=" + std::to_string(spec.resumeOffset) + "-");
+        }
+    }
+    transfer_ = std::make_shared<WebTransfer>(std::move(spec));
+    transport_ = WebRequests::transport();
+    WebRequests::track(shared_from_this());
+    transport_->begin(transfer_);
+}
+
+void WebRequest::abort() {
+    if (!transfer_ || state_.done) return;
+    transfer_->abort();
+    transport_->cancel(transfer_);
+    // A transfer that ended in the background before the abort keeps its real outcome.
+    refresh();
+}
+
+bool WebRequest::isNetworkError() const {
+    return state_.result == WebResult::NetworkError || state_.result == WebResult::DataError ||
+           state_.result == WebResult::Aborted;
+}
+
+std::string WebRequest::responseHeader(std::string_view name) const {
+    std::string joined;
+    for (const auto& [key, value] : state_.responseHeaders) {
+        if (!equalsNoCase(key, name)) continue;
+        if (!joined.empty()) joined += ", ";
+        joined += value;
+    }
+    return joined;
+}
+
+float WebRequest::downloadProgress() const {
+    if (state_.done && state_.result == WebResult::Success) return 1.0f;
+    if (state_.expectedBytes <= 0) return 0.0f;
+    const double fraction = static_cast<double>(state_.storedBytes) / static_cast<double>(state_.expectedBytes);
+    return static_cast<float>(std::min(fraction, 1.0));
+}
+
+std::span<const uint8_t> WebRequest::data() const {
+    return {reinterpret_cast<const uint8_t*>(state_.body.data()), state_.body.size()};
+}
+
+void WebRequest::refresh() {
+    if (transfer_) transfer_->snapshot(state_);
+}
+
+}  // namespace engine

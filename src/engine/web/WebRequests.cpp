@@ -1,0 +1,81 @@
+#include "engine/web/WebRequests.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/web/CurlTransport.h"
+#include "engine/web/WebRequest.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::vector<std::weak_ptr<WebRequest>> inFlight;
+    std::shared_ptr<WebTransport> transport;
+    WebSettings settings;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+// Made on first use and kept for the process: its thread stops at exit.
+std::shared_ptr<WebTransport> curlTransport() {
+    static const std::shared_ptr<WebTransport> instance = std::make_shared<CurlTransport>();
+    return instance;
+}
+
+}  // namespace
+
+void WebRequests::poll() {
+    // Refreshing runs no callbacks, so the list cannot change underneath.
+    auto& list = registry().inFlight;
+    std::erase_if(list, [](const std::weak_ptr<WebRequest>& weak) {
+        const auto request = weak.lock();
+        if (!request) return true;
+        request->refresh();
+        return request->isDone();
+    });
+}
+
+void WebRequests::setTransport(std::shared_ptr<WebTransport> transport) {
+    registry().transport = std::move(transport);
+}
+
+std::shared_ptr<WebTransport> WebRequests::transport() {
+    auto& current = registry().transport;
+    return current ? current : curlTransport();
+}
+
+const WebSettings& WebRequests::settings() { return registry().settings; }
+
+void WebRequests::setSettings(const WebSettings& settings) { registry().settings = settings; }
+
+size_t WebRequests::inFlight() {
+    auto& list = registry().inFlight;
+    return static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const auto& weak) {
+        const auto request = weak.lock();
+        return request && !request->isDone();
+    }));
+}
+
+void WebRequests::abortAll() {
+    // abort() leaves the list alone; take a copy of the owners first.
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (const auto& weak : registry().inFlight) {
+        if (auto request = weak.lock()) requests.push_back(std::move(request));
+    }
+    for (const auto& request : requests) request->abort();
+    registry().inFlight.clear();
+}
+
+void WebRequests::reset() {
+    abortAll();
+    registry().transport.reset();
+    registry().settings = WebSettings{};
+}
+
+void WebRequests::track(const std::shared_ptr<WebRequest>& request) { registry().inFlight.push_back(request); }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// The registry of web requests in flight, the transport they are sent on and the transport
+// settings. Main thread only.
+//
+// poll() refreshes every request in flight; the player calls it once per frame in its
+// EarlyUpdate phase, so requests completed meanwhile are seen as done by that frame's
+// updates and routines.
+#include <cstddef>
+#include <memory>
+
+#include "engine/web/WebTypes.h"
+
+namespace engine {
+
+class WebRequest;
+class WebTransport;
+
+class WebRequests {
+public:
+    static void poll();
+
+    // Requests sent from now on use `transport`; null goes back to the libcurl transport.
+    // Requests already in flight stay on theirs.
+    static void setTransport(std::shared_ptr<WebTransport> transport);
+    static std::shared_ptr<WebTransport> transport();
+
+    static const WebSettings& settings();
+    static void setSettings(const WebSettings& settings);
+
+    // Sent and not yet seen done by poll().
+    static size_t inFlight();
+    static void abortAll();
+    // Aborts everything, restores the default transport and settings (tests).
+    static void reset();
+
+private:
+    friend class WebRequest;
+    static void track(const std::shared_ptr<WebRequest>& request);
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/web/WebTypes.h"
+
+namespace engine {
+
+const char* webResultName(WebResult result) {
+    switch (result) {
+        case WebResult::InProgress: return "InProgress";
+        case WebResult::Success: return "Success";
+        case WebResult::NetworkError: return "NetworkError";
+        case WebResult::HttpError: return "HttpError";
+        case WebResult::DataError: return "DataError";
+        case WebResult::Aborted: return "Aborted";
+    }
+    return "Unknown";
+}
+
+}  // namespace engine
