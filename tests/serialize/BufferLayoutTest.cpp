@@ -37,6 +37,10 @@ TEST(BufferConstruction, CapacitiesAndAdoptedPositions) {
     EXPECT_EQ(unread(part), (Bytes{2, 3, 4}));
     EXPECT_EQ(errorOf([&] { TMemoryBufferEx bad(array, 3, 3); }),
               "Buffer Error: TMemoryBufferEx: dataOffset + dataSize outside the array");
+    TMemoryBufferEx adopter;
+    adopter.Reset(array, 2, 2);
+    EXPECT_EQ(unread(adopter), (Bytes{3, 4}));
+    EXPECT_EQ(adopter.Capacity(), 5);
 }
 
 struct GrowthCase {

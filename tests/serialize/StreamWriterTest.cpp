@@ -108,6 +108,18 @@ TEST(StreamWriter, NestedStreamsCarryTheirOwnHeader) {
     EXPECT_EQ(cells(outer), (Bytes{0x40, 0, 9, 0, 0, 0}));
 }
 
+TEST(StreamWriter, WritingItsOwnBytesCopiesThemFirst) {
+    auto stream = std::make_shared<NetStreamIn>();
+    int16_t one = 1;
+    stream->Handle(one);
+    std::shared_ptr<NetStream> self = stream;
+    stream->Handle(self);  // the cell header lands before the copied bytes
+    EXPECT_EQ(cells(*stream), (Bytes{0x09, 0, 1, 0, 0x40, 0, 8, 0, 8, 0, 0x09, 0, 1, 0}));
+    std::shared_ptr<TBinaryData> asData = stream;
+    stream->Handle(asData);
+    EXPECT_EQ(stream->WritePos(), 18 + 4 + 20);
+}
+
 TEST(StreamWriter, Variants) {
     struct Case {
         BaseVariant variant;
