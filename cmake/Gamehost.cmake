@@ -34,6 +34,9 @@ function(gamehost_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gamehost_warnings(${name})
+  if("sanitize" IN_LIST ARG_LABELS)
+    add_dependencies(sanitize_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "GAMEHOST_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAMEHOST_BINARY_DIR=${PROJECT_BINARY_DIR}"
                LABELS "${ARG_LABELS}")
@@ -47,6 +50,7 @@ function(gamehost_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   gamehost_warnings(${name})
+  add_dependencies(fuzzers ${name})
 endfunction()
 
 # Adds every child folder of the current source folder that has a CMakeLists.txt, in name order.
