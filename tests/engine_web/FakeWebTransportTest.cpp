@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log/Log.h"
 #include "engine/web/FakeWebTransport.h"
 #include "WebTestSupport.h"
 
@@ -99,6 +100,24 @@ TEST_F(FakeWebTransportTest, TransportErrorsAndPostsAreRecorded) {
     EXPECT_EQ(fake->sent()[1].method, engine::WebMethod::Post);
     EXPECT_EQ(fake->sent()[1].body, "a=1");
     EXPECT_EQ(fake->sent()[1].header("content-type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(FakeWebTransportTest, HeadersThatWouldSmuggleLinesAreRefused) {
+    engine::LogCapture log;
+    fake->serve("http://cdn/h", "");
+    auto request = WebRequest::get("http://cdn/h");
+    const std::pair<std::string, std::string> refused[] = {
+        {"X-Token", "a\r\nX-Injected: 1"}, {"X-Token", "a\nb"}, {"X-Token", std::string("a\0b", 3)},
+        {"X-Injected: 1\r\nX-Token", "a"}, {"Bad Name", "a"}, {"", "a"},
+    };
+    for (const auto& [name, value] : refused) EXPECT_FALSE(request->setRequestHeader(name, value)) << name;
+    EXPECT_TRUE(request->setRequestHeader("X-Token", "a b: c"));
+    request->send();
+
+    const auto& sent = fake->sent().at(0);
+    ASSERT_EQ(sent.headers.size(), 1u);
+    EXPECT_EQ(sent.header("X-Token"), "a b: c");
+    EXPECT_EQ(log.count("Web request header refused: X-Token"), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/log/Log.h"
 #include "engine/web/WebForm.h"
 #include "engine/web/WebRequests.h"
 #include "engine/web/WebTransport.h"
@@ -20,6 +21,15 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 void removeHeader(WebHeaders& headers, std::string_view name) {
     std::erase_if(headers, [&](const auto& header) { return equalsNoCase(header.first, name); });
+}
+
+// RFC 9110 token characters.
+bool isHeaderName(std::string_view name) {
+    if (name.empty()) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
 }
 
 uint64_t existingFileLength(const std::string& path) {
@@ -58,10 +68,15 @@ std::shared_ptr<WebRequest> WebRequest::post(std::string url, const WebForm& for
     return post(std::move(url), form.encoded(), WebForm::contentType);
 }
 
-void WebRequest::setRequestHeader(std::string name, std::string value) {
-    if (transfer_) return;
+bool WebRequest::setRequestHeader(std::string name, std::string value) {
+    if (transfer_) return false;
+    if (!isHeaderName(name) || value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        Log::warning("Web request header refused: " + escapeUrlComponent(name));
+        return false;
+    }
     removeHeader(spec_.headers, name);
     spec_.headers.emplace_back(std::move(name), std::move(value));
+    return true;
 }
 
 void WebRequest::downloadToMemory() {

@@ -38,8 +38,10 @@ public:
     WebRequest& operator=(const WebRequest&) = delete;
 
     // Before send(). Replaces an earlier value of the same name (names are case-insensitive).
-    // In append mode the request sets its own Range.
-    void setRequestHeader(std::string name, std::string value);
+    // In append mode the request sets its own Range. A name that is not an HTTP token, or a
+    // value holding a line break or NUL (which would smuggle in further header lines), is
+    // refused with a warning: false.
+    bool setRequestHeader(std::string name, std::string value);
     // Before send(). The default target is memory.
     void downloadToMemory();
     void downloadToFile(std::string path, WebFileMode mode = WebFileMode::Replace);

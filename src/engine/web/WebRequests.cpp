@@ -1,8 +1,11 @@
 #include "engine/web/WebRequests.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "engine/testing/Reset.h"
+#include "engine/time/Player.h"
 #include "engine/web/CurlTransport.h"
 #include "engine/web/WebRequest.h"
 
@@ -13,6 +16,7 @@ struct Registry {
     std::vector<std::weak_ptr<WebRequest>> inFlight;
     std::shared_ptr<WebTransport> transport;
     WebSettings settings;
+    int playerSystem = 0;  // the poll's id in the player loop; 0: not added yet
 };
 
 Registry& registry() {
@@ -24,6 +28,18 @@ Registry& registry() {
 std::shared_ptr<WebTransport> curlTransport() {
     static const std::shared_ptr<WebTransport> instance = std::make_shared<CurlTransport>();
     return instance;
+}
+
+// The engine's reset clears the player's systems right after its hooks run, so the poll is
+// added again by the next send.
+[[maybe_unused]] const bool resetHookAdded = [] {
+    addResetHook([] { WebRequests::reset(); });
+    return true;
+}();
+
+void pollEveryFrame() {
+    auto& id = registry().playerSystem;
+    if (id == 0) id = Player::addSystem(PlayerPhase::EarlyUpdate, [] { WebRequests::poll(); });
 }
 
 }  // namespace
@@ -72,10 +88,14 @@ void WebRequests::abortAll() {
 
 void WebRequests::reset() {
     abortAll();
+    if (registry().playerSystem != 0) Player::removeSystem(std::exchange(registry().playerSystem, 0));
     registry().transport.reset();
     registry().settings = WebSettings{};
 }
 
-void WebRequests::track(const std::shared_ptr<WebRequest>& request) { registry().inFlight.push_back(request); }
+void WebRequests::track(const std::shared_ptr<WebRequest>& request) {
+    pollEveryFrame();
+    registry().inFlight.push_back(request);
+}
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 // The registry of web requests in flight, the transport they are sent on and the transport
 // settings. Main thread only.
 //
-// poll() refreshes every request in flight; the player calls it once per frame in its
+// poll() refreshes every request in flight. The first send adds it to the player loop's
 // EarlyUpdate phase, so requests completed meanwhile are seen as done by that frame's
-// updates and routines.
+// updates and routines. The engine's reset for tests also resets this registry.
 #include <cstddef>
 #include <memory>
 
