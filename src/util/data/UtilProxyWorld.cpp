@@ -1,0 +1,81 @@
+// UtilProxy: navigation mesh and skill gizmos.
+#include <random>
+
+#include "engine/nav/NavMesh.h"
+#include "util/data/UtilProxy.h"
+#include "util/gizmo/DrawGizmosComonent.h"
+
+namespace util {
+namespace {
+
+std::mt19937& random() {
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}
+
+bool isZero(const glm::vec3& v) { return glm::dot(v, v) < 9.9999994e-11f; }
+
+std::shared_ptr<DrawGizmosComonent> gizmoOf(engine::GameObject& obj, bool create) {
+    auto gizmo = obj.getComponent<DrawGizmosComonent>();
+    if (!gizmo && create) gizmo = obj.addComponent<DrawGizmosComonent>();
+    return gizmo;
+}
+
+}  // namespace
+
+namespace detail {
+void resetNavState() { random().seed(std::mt19937::default_seed); }
+}  // namespace detail
+
+void UtilProxy::seedRandom(uint32_t seed) { random().seed(seed); }
+
+void UtilProxy::UpdateNavMesh(engine::NavMeshSurface* nav, std::function<void()> done) {
+    if (engine::isNull(nav)) throw std::invalid_argument("UpdateNavMesh: no navigation-mesh surface");
+    auto operation = nav->updateNavMesh();
+    operation->onCompleted([done = std::move(done)](engine::NavMeshBuildOperation&) {
+        if (done) done();
+    });
+}
+
+glm::vec3 UtilProxy::get_map_rand_pos() {
+    const auto mesh = engine::NavMesh::calculateTriangulation();
+    const auto count = static_cast<int64_t>(mesh.indices.size());
+    // Three consecutive index positions from a start that is not aligned to a triangle.
+    // With a single triangle the start can only be 0; with no triangle there is no point.
+    if (count < 3) return glm::vec3(0.0f);
+    std::uniform_int_distribution<int64_t> start(0, std::max<int64_t>(0, count - 4));
+    std::uniform_real_distribution<float> fraction(0.0f, 1.0f);
+    const int64_t a = start(random());
+    const float t1 = fraction(random());
+    const float t2 = fraction(random());
+    const glm::vec3& A = mesh.vertices[mesh.indices[a]];
+    const glm::vec3& B = mesh.vertices[mesh.indices[a + 1]];
+    const glm::vec3& C = mesh.vertices[mesh.indices[a + 2]];
+    const glm::vec3 P = A + (B - A) * t1;
+    return P + (C - P) * t2;
+}
+
+void UtilProxy::addSkillRadius(engine::GameObject* obj, const glm::vec3& radius1, const glm::vec3& radius2,
+                               const glm::vec3& radius3) {
+    if (engine::isNull(obj)) return;
+    bool anyRadius = !isZero(radius1) || !isZero(radius2) || !isZero(radius3);
+    if (auto gizmo = gizmoOf(*obj, anyRadius)) gizmo->update(radius1, radius2, radius3);
+}
+
+void UtilProxy::addSkillPath(engine::GameObject* obj, const glm::vec3& p, int32_t index) {
+    if (engine::isNull(obj)) return;
+    auto gizmo = gizmoOf(*obj, true);
+    if (!gizmo) return;
+    if (index == 2) gizmo->addPath2(p);
+    else gizmo->addPath(p);
+}
+
+void UtilProxy::clearSkillPath(engine::GameObject* obj, int32_t index) {
+    if (engine::isNull(obj)) return;
+    auto gizmo = gizmoOf(*obj, false);
+    if (!gizmo) return;
+    if (index == 2) gizmo->clearPath2();
+    else gizmo->clearPath();
+}
+
+}  // namespace util

@@ -1,0 +1,15 @@
+#pragma once
+// Object-validity, type and clock functions added to the scripts' UtilProxy table
+// (created as an empty global table when missing): IsValideObject, IsValideUObject,
+// GetType, IsType, GetTime and GetLuaGCSize. VM start-up calls Init after the VM has
+// started; the state check against the VM facade is the caller's (registerLibrary).
+#include <lua.hpp>
+
+namespace util {
+
+class LuaUtility {
+public:
+    static void Init(lua_State* state);
+};
+
+}  // namespace util

@@ -1,0 +1,63 @@
+#include "util/lua/TweenHelp.h"
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "script/bridge/Registry.h"
+#include "script/bridge/TypeInfo.h"
+#include "util/tween/SafeTween.h"
+
+namespace util {
+namespace {
+
+constexpr int luaGlobalsIndex = -10002;
+
+int doScale(lua_State* L) {
+    std::shared_ptr<engine::Tween> tween;
+    bool fits = lua_gettop(L) == 3 && lua_type(L, 3) == LUA_TNUMBER;
+    engine::Transform* target = nullptr;
+    if (fits) {
+        bridge::Box* box = bridge::toBox(L, 1);
+        fits = box && bridge::castBox(*box, &bridge::typeInfoOf<engine::Transform>());
+        // A destroyed transform is still a transform: the tween then runs on nothing.
+        if (fits && !box->isDestroyedEngineObject())
+            target = static_cast<engine::Transform*>(bridge::castBox(*box, &bridge::typeInfoOf<engine::Transform>()));
+    }
+    const auto duration = static_cast<float>(fits ? lua_tonumber(L, 3) : 0);
+    if (fits && lua_type(L, 2) == LUA_TNUMBER) {
+        tween = SafeTween::DOScale(target, static_cast<float>(lua_tonumber(L, 2)), duration);
+    } else if (fits && bridge::toObject<glm::vec3>(L, 2)) {
+        tween = SafeTween::DOScale(target, *bridge::toObject<glm::vec3>(L, 2), duration);
+    } else {
+        return luaL_error(L, "invalid arguments to method: TweenHelp.DOScale");
+    }
+    bridge::pushObject(L, tween);
+    return 1;
+}
+
+}  // namespace
+
+void TweenHelp::Init(lua_State* L) {
+    int top = lua_gettop(L);
+    bridge::registry::pushClassTable(L, &bridge::typeInfoOf<engine::Transform>());
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "DOScale");
+        lua_pushcfunction(L, doScale);
+        lua_rawset(L, -3);
+    }
+    lua_settop(L, top);
+    lua_getfield(L, luaGlobalsIndex, "TweenHelp");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, luaGlobalsIndex, "TweenHelp");
+    }
+    lua_pushstring(L, "DOScale");
+    lua_pushcfunction(L, doScale);
+    lua_rawset(L, -3);
+    lua_settop(L, top);
+}
+
+}  // namespace util
