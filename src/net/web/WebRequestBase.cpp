@@ -1,0 +1,68 @@
+#include "net/web/WebRequestBase.h"
+
+#include <exception>
+
+#include "engine/log/Log.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebUrl.h"
+
+namespace net {
+
+void WebRequestBase::send(std::string url, bridge::LuaTable tab, bridge::LuaFunction call, bridge::LuaTable self,
+                          bridge::LuaValue callParam, ERequestMode mode) {
+    if (mode == ERequestMode::Get) url = urlSplic(url, tab);
+    questInfos.push_back(std::make_shared<RequestInfo>(std::move(url), std::move(tab), std::move(call),
+                                                       std::move(self), std::move(callParam), mode));
+    if (!curRequestInfo) requestNextInfo();
+}
+
+std::string WebRequestBase::urlSplic(const std::string& url, const bridge::LuaTable& table) {
+    return url + "?" + tableSplic(table, "&");
+}
+
+std::string WebRequestBase::tableSplic(const bridge::LuaTable& table, const std::string& splic) {
+    if (table.isNil()) return "";
+    std::string text;
+    table.forEachPair([&](const bridge::LuaValue& key, const bridge::LuaValue& value) {
+        text += splic;
+        text += engine::escapeUrlComponent(requestText(key));
+        text += "=";
+        text += engine::escapeUrlComponent(requestText(value));
+    });
+    if (!text.empty()) text.erase(0, splic.size());
+    return text;
+}
+
+void WebRequestBase::requestNextInfo() {
+    if (questInfos.empty()) return;
+    curRequestInfo = questInfos.front();
+    questInfos.pop_front();
+    send(curRequestInfo->url);
+}
+
+void WebRequestBase::send(const std::string&) {
+    if (!curRequestInfo) return;
+    startRoutine(webRequest(curRequestInfo));
+}
+
+engine::Routine WebRequestBase::webRequest(std::shared_ptr<RequestInfo> info) {
+    // The request lives in this frame: abandoning the routine releases (and aborts) it.
+    std::shared_ptr<engine::WebRequest> request = info->mode == ERequestMode::Get
+                                                      ? engine::WebRequest::get(info->url)
+                                                      : engine::WebRequest::post(info->url, info->wwwForm);
+    request->send();
+    co_await request;
+    bridge::LuaValue reply;
+    if (request->isSuccess()) reply = bridge::LuaValue(request->text());
+    try {
+        info->callBack(reply);
+    } catch (const std::exception& error) {
+        // A failing callback must not stop the queue.
+        engine::Log::error(std::string("WebRequestProxy callback failed: ") + error.what());
+    }
+    if (curRequestInfo == info) curRequestInfo.reset();
+    request.reset();
+    requestNextInfo();
+}
+
+}  // namespace net
