@@ -1,0 +1,75 @@
+#pragma once
+// A first-in first-out pool of idle instances of one class.
+//
+// Pooled objects are handed out as shared pointers, and an object goes back into the pool
+// while callers may still hold it (a download returns itself on completion, a request when
+// the recycle bin disposes of it). An instance is therefore reused only once the pool is
+// its sole holder: take() passes over idle instances that someone still holds, so an owner
+// never reads an outcome that belongs to the instance's next user. Passed-over instances
+// stay in the pool, in order, for a later take().
+//
+// Main thread only. Every engine reset for tests empties the pool.
+// Process-wide pools are best never destroyed (see ActionRequest::pool()).
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/testing/Reset.h"
+
+namespace content {
+
+template <class T>
+class ObjectPool {
+public:
+    using Factory = std::function<std::shared_ptr<T>()>;
+
+    explicit ObjectPool(Factory factory = [] { return std::make_shared<T>(); })
+        : factory_(std::move(factory)), self_(std::make_shared<ObjectPool*>(this)) {
+        // The hook outlives a pool that is not process-wide: it finds it through a token.
+        engine::addResetHook([token = std::weak_ptr<ObjectPool*>(self_)] {
+            if (auto pool = token.lock()) (*pool)->clear();
+        });
+    }
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+
+    // The oldest idle instance that nobody else holds, or a new one. A reused instance keeps
+    // its old field values; the class's own load operation overwrites what it needs.
+    std::shared_ptr<T> take() {
+        for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+            if (it->use_count() != 1) continue;
+            std::shared_ptr<T> item = std::move(*it);
+            idle_.erase(it);
+            members_.erase(item.get());
+            return item;
+        }
+        return factory_();
+    }
+
+    // Returns an instance to the pool; one that is already idle here is not added twice,
+    // so no two takers can ever be handed the same object.
+    void put(std::shared_ptr<T> item) {
+        if (!item || !members_.insert(item.get()).second) return;
+        idle_.push_back(std::move(item));
+    }
+
+    bool contains(const T* item) const { return members_.count(item) != 0; }
+    size_t idleCount() const { return idle_.size(); }
+    void clear() {
+        // Moved out first: destroying an instance may return others to this pool.
+        auto idle = std::move(idle_);
+        idle_.clear();
+        members_.clear();
+    }
+
+private:
+    Factory factory_;
+    std::deque<std::shared_ptr<T>> idle_;
+    std::unordered_set<const T*> members_;
+    std::shared_ptr<ObjectPool*> self_;
+};
+
+}  // namespace content

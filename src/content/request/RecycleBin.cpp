@@ -1,0 +1,136 @@
+#include "content/request/RecycleBin.h"
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "content/request/RequestScheduler.h"
+#include "engine/testing/Reset.h"
+
+namespace content {
+namespace {
+
+using Recyclables = std::vector<std::shared_ptr<IRecyclable>>;
+
+// Disposing of one request releases others (an asset its bundles, a label its members),
+// which re-enters recycleAsync() and cancelRecycle() in the middle of a walk. Inside a
+// walk a withdrawn item therefore leaves an empty slot instead of shifting the list under
+// the walk; the slots are closed when the walk ends, and everything passes over them.
+struct BinState {
+    Recyclables _recyclables;
+    Recyclables _progressing;
+    std::deque<std::shared_ptr<engine::Object>> unUsedAssets;
+    RecycleBin::AssetUnloader unloader;
+    bool walking = false;
+};
+
+BinState& state() {
+    // Never destroyed: requests may still be released while the process exits.
+    static auto* state = [] {
+        auto* created = new BinState();
+        engine::addResetHook([created] {
+            BinState discarded = std::move(*created);
+            *created = BinState();
+        });
+        return created;
+    }();
+    return *state;
+}
+
+void withdrawFirst(Recyclables& list, const IRecyclable* recyclable, bool walking) {
+    auto found = std::find_if(list.begin(), list.end(),
+                              [recyclable](const auto& item) { return item.get() == recyclable; });
+    if (found == list.end()) return;
+    if (walking)
+        found->reset();
+    else
+        list.erase(found);
+}
+
+void closeSlots(Recyclables& list) { std::erase(list, nullptr); }
+
+size_t countLive(const Recyclables& list) {
+    return static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const auto& item) { return item != nullptr; }));
+}
+
+void unloadQueuedAssets(BinState& s) {
+    if (s.unUsedAssets.empty()) return;
+    auto assets = std::move(s.unUsedAssets);
+    s.unUsedAssets.clear();
+    for (const auto& asset : assets)
+        if (s.unloader.unloadAsset) s.unloader.unloadAsset(asset);
+    if (s.unloader.unloadUnusedAssets) s.unloader.unloadUnusedAssets();
+}
+
+// Items appended during the walk are visited too (by index, up to the live size).
+void beginRecycling(BinState& s) {
+    for (size_t i = 0; i < s._recyclables.size(); ++i) {
+        auto item = s._recyclables[i];
+        if (!item || !item->canRecycle()) continue;
+        s._recyclables[i].reset();
+        item->recycleAsync();
+        s._progressing.push_back(std::move(item));
+    }
+}
+
+void disposeRecycled(BinState& s) {
+    for (size_t i = 0; i < s._progressing.size(); ++i) {
+        auto item = s._progressing[i];
+        if (!item || item->recycling()) continue;
+        s._progressing[i].reset();
+        if (item->canRecycle()) {
+            item->endRecycle();
+        } else {
+            // It can no longer be recycled (a scene whose main scene began loading): it
+            // waits again instead of being dropped while still released.
+            s._recyclables.push_back(std::move(item));
+        }
+        if (RequestScheduler::busy()) break;
+    }
+}
+
+}  // namespace
+
+void RecycleBin::setAssetUnloader(AssetUnloader unloader) { state().unloader = std::move(unloader); }
+
+void RecycleBin::enable() { instance()->setEnabled(true); }
+
+void RecycleBin::recycleAsync(std::shared_ptr<IRecyclable> recyclable) {
+    if (recyclable) state()._recyclables.push_back(std::move(recyclable));
+}
+
+void RecycleBin::cancelRecycle(const IRecyclable* recyclable) {
+    if (!recyclable) return;
+    auto& s = state();
+    withdrawFirst(s._progressing, recyclable, s.walking);
+    withdrawFirst(s._recyclables, recyclable, s.walking);
+}
+
+void RecycleBin::unLoadAsset(std::shared_ptr<engine::Object> asset) {
+    state().unUsedAssets.push_back(std::move(asset));
+}
+
+size_t RecycleBin::recyclableCount() { return countLive(state()._recyclables); }
+size_t RecycleBin::progressingCount() { return countLive(state()._progressing); }
+size_t RecycleBin::unUsedAssetCount() { return state().unUsedAssets.size(); }
+
+void RecycleBin::runFrame() {
+    auto& s = state();
+    unloadQueuedAssets(s);
+    if (RequestScheduler::working()) return;
+    // The lists are left whole even if a disposal throws (the engine logs it).
+    struct Walk {
+        BinState& s;
+        explicit Walk(BinState& state) : s(state) { s.walking = true; }
+        ~Walk() {
+            s.walking = false;
+            closeSlots(s._recyclables);
+            closeSlots(s._progressing);
+        }
+    } walk(s);
+    beginRecycling(s);
+    disposeRecycled(s);
+}
+
+}  // namespace content
