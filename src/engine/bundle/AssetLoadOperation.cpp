@@ -1,0 +1,186 @@
+#include "engine/bundle/AssetLoadOperation.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/bundle/BundleServices.h"
+#include "engine/bundle/Crc32.h"
+#include "engine/log/Log.h"
+#include "engine/time/Player.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t defaultBytesPerFrame = 1 << 20;
+
+struct Loads {
+    std::vector<std::shared_ptr<AssetLoadOperation>> running;
+    size_t bytesPerFrame = defaultBytesPerFrame;
+    bool systemAdded = false;
+};
+
+Loads& loads() {
+    static Loads state;
+    return state;
+}
+
+void addFrameSystem() {
+    auto& state = loads();
+    if (state.systemAdded) return;
+    state.systemAdded = true;
+    Player::addSystem(PlayerPhase::EarlyUpdate, [] { AssetLoadOperation::advanceAll(); });
+}
+
+template <class F>
+void guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        Log::exception(error);
+    } catch (...) {
+        Log::exception("unknown exception in an asset load handler");
+    }
+}
+
+}  // namespace
+
+AssetLoadOperation::AssetLoadOperation(std::shared_ptr<AssetBundle> bundle, std::vector<uint32_t> entries,
+                                       int64_t startFrame)
+    : bundle_(std::move(bundle)), entries_(std::move(entries)), startFrame_(startFrame) {
+    for (uint32_t index : entries_) totalBytes_ += bundle_->toc().entries()[index].size;
+}
+
+std::shared_ptr<AssetLoadOperation> AssetLoadOperation::start(std::shared_ptr<AssetBundle> bundle,
+                                                              std::string_view entryName, bool withSubAssets) {
+    std::vector<uint32_t> entries;
+    auto index = bundle->toc().find(entryName);
+    if (index) {
+        entries.push_back(*index);
+        if (withSubAssets)
+            for (uint32_t sub : bundle->toc().subAssetsOf(*index)) entries.push_back(sub);
+    }
+    auto operation = std::make_shared<AssetLoadOperation>(bundle, std::move(entries), Time::frameCount());
+    if (!index) {
+        operation->status_ = AssetLoadStatus::NotFound;
+        operation->error_ = "Bundle '" + bundle->bundleName() + "' has no entry '" + std::string(entryName) + "'";
+    } else if (bundle->toc().entries()[*index].kind == BundleEntryKind::Scene) {
+        operation->status_ = AssetLoadStatus::WrongKind;
+        operation->error_ = bundle->entryMessage(*index, "is a scene; load it through the scene manager");
+        operation->entries_.clear();
+    }
+    addFrameSystem();
+    loads().running.push_back(operation);
+    return operation;
+}
+
+float AssetLoadOperation::progress() const {
+    if (done_) return 1.0f;
+    if (totalBytes_ == 0) return 0.0f;
+    return 0.9f * static_cast<float>(static_cast<double>(bytesRead_) / static_cast<double>(totalBytes_));
+}
+
+void AssetLoadOperation::step(size_t budget) {
+    if (done_) return;
+    if (status_ != AssetLoadStatus::Loaded) return complete(status_, error_);  // refused when it started
+    while (current_ < entries_.size()) {
+        const uint32_t index = entries_[current_];
+        const auto& entry = bundle_->toc().entries()[index];
+        const bool main = current_ == 0;
+        auto next = [&] {
+            bytesRead_ += entry.size - entryRead_;  // a skipped sub-asset counts as read
+            buffer_.clear();
+            entryRead_ = 0;
+            ++current_;
+        };
+        if (entryRead_ == 0) {
+            if (auto live = bundle_->liveAsset(index)) {  // loaded meanwhile
+                assets_.push_back(std::move(live));
+                next();
+                continue;
+            }
+            buffer_.resize(entry.size);
+        }
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(entry.size - entryRead_, budget));
+        if (chunk > 0) {
+            std::string error;
+            if (!bundle_->readEntryRange(index, entryRead_, chunk, buffer_.data() + entryRead_, error)) {
+                if (main) return complete(AssetLoadStatus::Failed, std::move(error));
+                Log::error(error);
+                next();
+                continue;
+            }
+            entryRead_ += chunk;
+            bytesRead_ += chunk;
+            if (budget != SIZE_MAX) budget -= chunk;
+        }
+        if (entryRead_ < entry.size) return;  // this frame's bytes are used up
+        AssetLoadResult result;
+        if (crc32(buffer_) != entry.crc)
+            result = {nullptr, AssetLoadStatus::Failed, bundle_->entryMessage(index, "is corrupt (checksum mismatch)")};
+        else
+            result = bundle_->adoptEntry(index, std::move(buffer_));
+        if (result.asset) {
+            assets_.push_back(std::move(result.asset));
+        } else if (main) {
+            return complete(AssetLoadStatus::Failed, std::move(result.error));
+        } else {
+            Log::error(result.error);
+        }
+        next();
+    }
+    complete(AssetLoadStatus::Loaded, {});
+}
+
+void AssetLoadOperation::complete(AssetLoadStatus status, std::string error) {
+    done_ = true;
+    status_ = status;
+    error_ = std::move(error);
+    if (status != AssetLoadStatus::Loaded) assets_.clear();
+    buffer_ = {};
+    auto keep = shared_from_this();
+    auto handlers = std::move(completed_);
+    completed_.clear();
+    for (auto& handler : handlers) guarded([&] { handler(*this); });
+}
+
+void AssetLoadOperation::finishNow() { step(SIZE_MAX); }
+
+std::shared_ptr<Asset> AssetLoadOperation::asset() {
+    finishNow();
+    return assets_.empty() ? nullptr : assets_.front();
+}
+
+const std::vector<std::shared_ptr<Asset>>& AssetLoadOperation::allAssets() {
+    finishNow();
+    return assets_;
+}
+
+void AssetLoadOperation::onCompleted(std::function<void(AssetLoadOperation&)> handler) {
+    if (!handler) return;
+    if (done_) {
+        guarded([&] { handler(*this); });
+        return;
+    }
+    completed_.push_back(std::move(handler));
+}
+
+size_t AssetLoadOperation::bytesPerFrame() { return loads().bytesPerFrame; }
+void AssetLoadOperation::setBytesPerFrame(size_t bytes) {
+    bundle_detail::installServices();  // so that an engine reset restores the pace
+    loads().bytesPerFrame = std::max<size_t>(bytes, 1);
+}
+
+void AssetLoadOperation::advanceAll() {
+    auto& state = loads();
+    const int64_t frame = Time::frameCount();
+    for (const auto& operation : std::vector(state.running))
+        if (operation->startFrame_ != frame) operation->step(state.bytesPerFrame);
+    std::erase_if(state.running, [](const auto& operation) { return operation->isDone(); });
+}
+
+size_t AssetLoadOperation::runningCount() { return loads().running.size(); }
+
+void AssetLoadOperation::resetAll() { loads() = Loads{}; }
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/bundle/BundleToc.h"
+
+#include <cstring>
+
+#include "engine/bundle/BundleSource.h"
+#include "engine/bundle/ByteCodec.h"
+#include "engine/bundle/Crc32.h"
+
+namespace engine {
+namespace {
+
+using bundle_detail::ByteReader;
+namespace format = bundle_format;
+
+bool validKind(uint8_t kind) { return kind >= 1 && kind <= 4; }
+
+}  // namespace
+
+bool BundleToc::read(const BundleSource& source, BundleToc& out, std::string& error) {
+    char header[format::headerSize];
+    if (source.size() < format::headerSize) {
+        error = "not a bundle file (too short)";
+        return false;
+    }
+    if (!source.read(0, format::headerSize, header, error)) return false;
+    const std::string_view bytes(header, format::headerSize);
+    if (std::memcmp(header, format::magic, sizeof format::magic) != 0) {
+        error = "not a bundle file";
+        return false;
+    }
+    ByteReader r(bytes.substr(sizeof format::magic));
+    uint16_t version = r.u16();
+    uint16_t flags = r.u16();
+    uint32_t count = r.u32();
+    uint64_t bundleSize = r.u64();
+    uint32_t tocSize = r.u32();
+    uint32_t tocCrc = r.u32();
+    uint32_t reserved = r.u32();
+    uint32_t headerCrc = r.u32();
+    if (version != format::version) {
+        error = "unsupported bundle format version " + std::to_string(version);
+        return false;
+    }
+    if (crc32(bytes.substr(0, format::headerSize - 4)) != headerCrc || reserved != 0 ||
+        bundleSize < format::headerSize + uint64_t(tocSize)) {
+        error = "the header is corrupt";
+        return false;
+    }
+    if (flags != 0) {
+        error = "unsupported bundle features";
+        return false;
+    }
+    if (bundleSize > source.size()) {
+        error = "the file is truncated (" + std::to_string(source.size()) + " of " + std::to_string(bundleSize) +
+                " bytes)";
+        return false;
+    }
+    BundleToc toc;
+    toc.bytes_.resize(tocSize);
+    if (!source.read(format::headerSize, tocSize, toc.bytes_.data(), error)) return false;
+    if (crc32({toc.bytes_.data(), toc.bytes_.size()}) != tocCrc) {
+        error = "the table of contents is corrupt";
+        return false;
+    }
+    toc.declaredCount_ = count;
+    toc.dataStart_ = format::headerSize + uint64_t(tocSize);
+    toc.bundleSize_ = bundleSize;
+    if (!toc.parse(error)) {
+        error = "the table of contents is corrupt (" + error + ")";
+        return false;
+    }
+    out = std::move(toc);
+    return true;
+}
+
+bool BundleToc::parse(std::string& error) {
+    ByteReader r({bytes_.data(), bytes_.size()});
+    std::string_view name = r.name();
+    if (!r.ok() || name.empty() || name.size() > format::maxNameLength) {
+        error = "bad bundle name";
+        return false;
+    }
+    bundleName_ = std::string(name);
+    if (declaredCount_ > r.remaining() / (format::entryFixedSize + 1)) {
+        error = "entry count beyond the table";
+        return false;
+    }
+    entries_.reserve(declaredCount_);
+    byName_.reserve(declaredCount_);
+    for (uint32_t i = 0; i < declaredCount_; ++i) {
+        auto fail = [&](const char* reason) {
+            error = "entry " + std::to_string(i) + ": " + reason;
+            return false;
+        };
+        uint8_t kind = r.u8();
+        uint8_t flags = r.u8();
+        BundleTocEntry entry{};
+        entry.name = r.name();
+        entry.owner = r.u32();
+        entry.offset = r.u64();
+        entry.size = r.u32();
+        entry.crc = r.u32();
+        if (!r.ok()) return fail("truncated");
+        if (!validKind(kind) || flags != 0) return fail("unknown kind");
+        entry.kind = static_cast<BundleEntryKind>(kind);
+        if (entry.name.empty() || entry.name.size() > format::maxNameLength) return fail("bad name");
+        if (entry.offset < dataStart_ || entry.offset > bundleSize_ || entry.size > bundleSize_ - entry.offset)
+            return fail("bytes outside the bundle");
+        if (entry.owner != format::noOwner) {
+            if (entry.owner >= declaredCount_ || entry.owner == i || entry.kind == BundleEntryKind::Scene)
+                return fail("bad owner");
+            hasSubAssets_ = true;
+        }
+        if (!byName_.emplace(entry.name, i).second) {
+            error = "duplicate entry name '" + std::string(entry.name) + "'";
+            return false;
+        }
+        if (entry.kind == BundleEntryKind::Scene) scenes_.push_back(i);
+        entries_.push_back(entry);
+    }
+    if (!r.atEnd()) {
+        error = "unexpected bytes after the entries";
+        return false;
+    }
+    // Sub-assets hang off main assets only: one level, no scenes.
+    for (const auto& entry : entries_) {
+        if (entry.owner == format::noOwner) continue;
+        const auto& owner = entries_[entry.owner];
+        if (owner.owner != format::noOwner || owner.kind == BundleEntryKind::Scene) {
+            error = "sub-asset '" + std::string(entry.name) + "' has a bad owner";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<uint32_t> BundleToc::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<uint32_t> BundleToc::subAssetsOf(uint32_t index) const {
+    std::vector<uint32_t> found;
+    if (!hasSubAssets_) return found;
+    for (uint32_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].owner == index) found.push_back(i);
+    return found;
+}
+
+}  // namespace engine
