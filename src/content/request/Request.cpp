@@ -32,12 +32,6 @@ void Request::start() {
     onStart();
 }
 
-bool Request::update() {
-    if (status_ == EStatus::Complete) return false;
-    onUpdate();
-    return true;
-}
-
 void Request::setResult(EResult result, std::string msg) {
     progress = 1;
     result_ = result;

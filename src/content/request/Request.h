@@ -34,7 +34,9 @@ public:
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
 
-    // The most derived class's name: the scheduler keeps one queue per name.
+    // The most derived class's name: the scheduler keeps one queue per name. Every class
+    // that is sent overrides it with a string literal (the scheduler relies on the text
+    // at a given address never changing).
     virtual const char* typeName() const { return "Request"; }
 
     EStatus status() const { return status_; }
@@ -53,7 +55,11 @@ public:
     // Wait -> Processing, then onStart; nothing in any other status.
     void start();
     // False once Complete; otherwise onUpdate and true.
-    bool update();
+    bool update() {
+        if (status_ == EStatus::Complete) return false;
+        onUpdate();
+        return true;
+    }
     // Progress 1; Complete for any result but Default, which brings the request back to Wait.
     void setResult(EResult result, std::string msg = {});
     void cancel() { setResult(EResult::Cancelled); }

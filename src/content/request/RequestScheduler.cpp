@@ -34,6 +34,10 @@ struct SchedulerState {
     // Queues created since the last pass; they join the ordered list when the next begins,
     // so a queue created during a pass is not visited in it.
     std::deque<RequestQueue*> handOver;
+    // Requests of one type tend to arrive together; type names are literals, so the same
+    // pointer means the same queue and the lookup can be skipped.
+    const char* lastTypeName = nullptr;
+    RequestQueue* lastQueue = nullptr;
 };
 
 SchedulerState& state() {
@@ -64,14 +68,19 @@ void RequestScheduler::start() {
 void RequestScheduler::enqueue(std::shared_ptr<Request> request) {
     if (!request) return;
     auto& s = state();
-    std::string_view key = request->typeName();
-    auto found = s.byKey.find(key);
-    if (found == s.byKey.end()) {
-        auto queue = std::make_unique<RequestQueue>(std::string(key), s.maxRequests);
-        s.handOver.push_back(queue.get());
-        found = s.byKey.emplace(std::string(key), std::move(queue)).first;
+    const char* typeName = request->typeName();
+    if (typeName != s.lastTypeName || !s.lastQueue) {
+        std::string_view key = typeName;
+        auto found = s.byKey.find(key);
+        if (found == s.byKey.end()) {
+            auto queue = std::make_unique<RequestQueue>(std::string(key), s.maxRequests);
+            s.handOver.push_back(queue.get());
+            found = s.byKey.emplace(std::string(key), std::move(queue)).first;
+        }
+        s.lastTypeName = typeName;
+        s.lastQueue = found->second.get();
     }
-    found->second->enqueue(std::move(request));
+    s.lastQueue->enqueue(std::move(request));
 }
 
 bool RequestScheduler::busy() {
