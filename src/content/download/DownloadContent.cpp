@@ -1,0 +1,94 @@
+#include "content/download/DownloadContent.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "content/config/Assets.h"
+#include "content/config/ContentLog.h"
+#include "content/config/SafeFileName.h"
+#include "content/download/ContentPathGuard.h"
+#include "content/download/DownloadErrors.h"
+#include "content/download/DownloadRequest.h"
+#include "engine/testing/Reset.h"
+
+namespace content {
+namespace {
+
+using Registry = std::unordered_map<std::string, std::shared_ptr<DownloadContent>>;
+
+Registry& registry() {
+    static Registry* contents = [] {
+        auto* created = new Registry();
+        engine::addResetHook([created] { Registry().swap(*created); });
+        return created;
+    }();
+    return *contents;
+}
+
+}  // namespace
+
+std::shared_ptr<DownloadContent> DownloadContent::getContent(const std::string& url, std::string savePath,
+                                                             std::string hash, uint64_t size) {
+    auto& contents = registry();
+    auto found = contents.find(url);
+    if (found != contents.end()) return found->second;
+    auto content = std::make_shared<DownloadContent>();
+    content->url = url;
+    content->savePath = std::move(savePath);
+    content->hash = std::move(hash);
+    content->size = size;
+    contents.emplace(url, content);
+    return content;
+}
+
+std::shared_ptr<DownloadContent> DownloadContent::getContentOfFile(std::string_view file, std::string hash,
+                                                                   uint64_t size, std::string* error) {
+    if (!isSafeFileName(file)) {
+        std::string text = DownloadErrors::unsafeFileName(file);
+        contentLog(engine::LogSeverity::Error, text);
+        if (error) *error = std::move(text);
+        return nullptr;
+    }
+    return getContent(Assets::getDownloadURL(file), Assets::getDownloadDataPath(file), std::move(hash), size);
+}
+
+std::shared_ptr<DownloadContent> DownloadContent::find(const std::string& url) {
+    auto& contents = registry();
+    auto found = contents.find(url);
+    return found == contents.end() ? nullptr : found->second;
+}
+
+size_t DownloadContent::registeredCount() { return registry().size(); }
+
+uint64_t DownloadContent::getDownloadedBytes() {
+    std::error_code ec;
+    uint64_t length = 0;
+    if (std::filesystem::is_regular_file(savePath, ec)) {
+        length = std::filesystem::file_size(savePath, ec);
+        if (ec) length = 0;
+    }
+    downloadedBytes = length;
+    return length;
+}
+
+void DownloadContent::clear() {
+    std::error_code ec;
+    if (std::filesystem::exists(savePath, ec)) {
+        if (isDownloadTarget(savePath))
+            std::filesystem::remove(savePath, ec);
+        else
+            contentLog(engine::LogSeverity::Error, DownloadErrors::unsafeSavePath(savePath));
+    }
+    downloadedBytes = 0;
+    status = EStatus::Default;
+}
+
+bool DownloadContent::isTransferredByOther(const DownloadRequest* request) const {
+    auto transfer = transfer_.lock();
+    if (!transfer || transfer.get() == request || transfer->content.get() != this) return false;
+    using S = DownloadRequestBase::EStatus;
+    return transfer->status == S::Progressing || transfer->status == S::Paused;
+}
+
+}  // namespace content

@@ -1,0 +1,166 @@
+#include "content/download/DownloadRequest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "content/config/ContentLog.h"
+#include "content/download/ContentPathGuard.h"
+#include "content/download/DownloadErrors.h"
+#include "content/download/Downloader.h"
+#include "engine/log/Log.h"
+#include "engine/web/WebRequests.h"
+
+namespace content {
+namespace {
+
+const std::string kNoUrl;
+
+// Completion and update callbacks are notifications: one faulty listener must not keep the
+// others from hearing, nor leave the downloader half-way through its frame.
+template <class Call>
+void notifyGuarded(Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        engine::Log::exception(error);
+    } catch (...) {
+        engine::Log::exception("unknown exception in a download callback");
+    }
+}
+
+// One step of a blocking wait: fresh transfer states, then a short pause when nothing is
+// ready, so that the wait does not spin a core at full speed.
+void pollTransfers() { engine::WebRequests::poll(); }
+void pauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+}  // namespace
+
+const std::string& DownloadRequest::url() const { return content ? content->url : kNoUrl; }
+const std::string& DownloadRequest::savePath() const { return content ? content->savePath : kNoUrl; }
+
+void DownloadRequest::start() {
+    if (status == EStatus::Progressing) return;
+    if (!content) {
+        setResult(EResult::Failed, "No content to download.");
+        return;
+    }
+    if (!isDownloadTarget(content->savePath)) {
+        std::string text = DownloadErrors::unsafeSavePath(content->savePath);
+        contentLog(engine::LogSeverity::Error, text);
+        setResult(EResult::Failed, std::move(text));
+        return;
+    }
+    downloadedBytes = content->getDownloadedBytes();
+    if (content->size != 0 && downloadedBytes > content->size) {
+        // Longer than the whole file: no range can complete it, so it starts over.
+        content->clear();
+        downloadedBytes = 0;
+    }
+    if (downloadedBytes != 0 && downloadedBytes == content->size) {
+        error = std::string(DownloadErrors::NothingToDownload);
+        status = EStatus::Completed;
+        result = EResult::Success;
+        progress = 1;
+        return;
+    }
+    if (!handler) {
+        setResult(EResult::Failed, "No download handler.");
+        return;
+    }
+    content->status = DownloadContent::EStatus::Downloading;
+    content->setTransfer(shared_from_this());
+    handler->onStart();
+    // A handler that failed at once has completed the request already.
+    if (status != EStatus::Completed) status = EStatus::Progressing;
+}
+
+void DownloadRequest::update() {
+    if (handler) handler->update();
+    if (updated.empty()) return;
+    auto self = shared_from_this();
+    auto callbacks = updated;  // a callback may add or remove callbacks
+    for (auto& callback : callbacks)
+        if (callback) notifyGuarded([&] { callback(*this); });
+}
+
+void DownloadRequest::complete() {
+    if (content) content->downloadedBytes = downloadedBytes;
+    auto self = shared_from_this();
+    auto held = std::move(completed);
+    completed.clear();
+    for (auto& callback : held)
+        if (callback) notifyGuarded([&] { callback(*this); });
+}
+
+void DownloadRequest::retry() {
+    if (status == EStatus::Progressing || status == EStatus::Paused) return;
+    Reset();
+    if (!queued) Downloader::enqueue(shared_from_this());
+}
+
+void DownloadRequest::waitForCompletion() {
+    if (status == EStatus::Completed) return;
+    if (status == EStatus::Paused) unPause();
+    if (status == EStatus::Wait) {
+        // Another download writing the same file finishes first; this one then finds the
+        // file complete (or resumes what the other left).
+        while (content && content->isTransferredByOther(this)) {
+            auto other = content->transfer();
+            if (other->status == EStatus::Paused) other->unPause();
+            pollTransfers();
+            other->update();
+            if (!other->isDone()) pauseBriefly();
+        }
+        start();
+    }
+    while (status != EStatus::Completed) {
+        pollTransfers();
+        update();
+        if (status != EStatus::Completed) pauseBriefly();
+    }
+}
+
+void DownloadRequest::clear() {
+    cancel();
+    downloadedBytes = 0;
+    progress = 0;
+    bandwidth = 0;
+    if (content) content->clear();
+}
+
+void DownloadRequest::sendRequest() { Downloader::enqueue(shared_from_this()); }
+
+void DownloadRequest::onGetDownloadSize(uint64_t size) {
+    downloadSize = size;
+    if (content) content->size = size;
+}
+
+void DownloadRequest::onReceiveBytes(uint64_t len, uint64_t preSize) {
+    downloadedBytes += len;
+    const uint64_t total = downloadSize != 0 ? downloadSize : preSize;
+    if (total != 0)
+        progress = std::min(1.0f, static_cast<float>(static_cast<double>(downloadedBytes) / static_cast<double>(total)));
+    sampleBandwidth(len);
+}
+
+void DownloadRequest::prepareForReuse() {
+    Reset();
+    resetMeasurements();
+    completed.clear();
+    updated.clear();
+    handler.reset();
+    content.reset();
+}
+
+void DownloadRequest::onPause(bool paused) {
+    if (handler) handler->onPause(paused);
+}
+
+void DownloadRequest::onCancel() {
+    if (handler) handler->onCancel();
+}
+
+}  // namespace content
