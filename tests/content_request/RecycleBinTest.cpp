@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "RequestFixture.h"
+#include "engine/bundle/Asset.h"
 
 namespace content::testing {
 namespace {
@@ -38,6 +39,14 @@ protected:
         frame();
     }
 };
+
+TEST_F(RecycleBinTest, QueuedAssetsAreUnloadedThroughTheEngineByDefault) {
+    auto text = std::make_shared<engine::TextAsset>("chunk", "bytes");
+    RecycleBin::unLoadAsset(text);
+    frame();
+    EXPECT_TRUE(text->isDestroyed());
+    EXPECT_TRUE(text->bytes().empty());
+}
 
 TEST_F(RecycleBinTest, QueuedAssetsAreUnloadedEvenWhileRequestsRun) {
     std::vector<std::string> unloaded;

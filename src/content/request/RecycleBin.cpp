@@ -6,12 +6,23 @@
 #include <vector>
 
 #include "content/request/RequestScheduler.h"
+#include "engine/bundle/Asset.h"
+#include "engine/bundle/Resources.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
 
 using Recyclables = std::vector<std::shared_ptr<IRecyclable>>;
+
+RecycleBin::AssetUnloader engineUnloader() {
+    return {
+        [](const std::shared_ptr<engine::Object>& object) {
+            if (auto asset = std::dynamic_pointer_cast<engine::Asset>(object)) engine::Resources::unloadAsset(asset);
+        },
+        [] { engine::Resources::unloadUnusedAssets(); },
+    };
+}
 
 // Disposing of one request releases others (an asset its bundles, a label its members),
 // which re-enters recycleAsync() and cancelRecycle() in the middle of a walk. Inside a
@@ -21,7 +32,7 @@ struct BinState {
     Recyclables _recyclables;
     Recyclables _progressing;
     std::deque<std::shared_ptr<engine::Object>> unUsedAssets;
-    RecycleBin::AssetUnloader unloader;
+    RecycleBin::AssetUnloader unloader = engineUnloader();
     bool walking = false;
 };
 

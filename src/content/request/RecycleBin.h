@@ -23,8 +23,8 @@ public:
     static constexpr const char* kTypeName = "RecycleBin";
     const char* typeName() const override { return kTypeName; }
 
-    // How engine assets are let go. The engine's asset layer installs its own; without one
-    // the bin simply drops its references.
+    // How engine assets are let go: by default the engine's Resources (objects that are not
+    // engine assets are only dropped). Tests install their own.
     struct AssetUnloader {
         std::function<void(const std::shared_ptr<engine::Object>&)> unloadAsset;
         std::function<void()> unloadUnusedAssets;  // once after a batch of unloads
