@@ -5,7 +5,9 @@
 // while callers may still hold it (a download returns itself on completion, a request when
 // the recycle bin disposes of it). An instance is therefore reused only once the pool is
 // its sole holder: take() passes over idle instances that someone still holds, so an owner
-// never reads an outcome that belongs to the instance's next user. Passed-over instances
+// never reads an outcome that belongs to the instance's next user. Only shared pointers
+// count as holding: a weak pointer kept across a return to the pool may later lock onto
+// the instance's next use. Passed-over instances
 // stay in the pool, in order, for a later take().
 //
 // Main thread only. Every engine reset for tests empties the pool.
