@@ -32,12 +32,20 @@ struct Property {
 // "color", "floats": for messages and the documentation.
 const char* propertyTypeName(const PropertyValue& value);
 
+namespace property_detail {
+template <class T, class Variant>
+struct IsAlternative;
+template <class T, class... Types>
+struct IsAlternative<T, std::variant<Types...>> : std::bool_constant<(std::is_same_v<T, Types> || ...)> {};
+}  // namespace property_detail
+
 // The value as T: exact types, plus the widening a reader expects (an integer is a valid
 // float; a float or an integer is a valid `float`; an integer in range is a valid `int`).
 // Empty when the value does not convert.
 template <class T>
 std::optional<T> propertyAs(const PropertyValue& value) {
-    if (const T* exact = std::get_if<T>(&value)) return *exact;
+    if constexpr (property_detail::IsAlternative<T, PropertyValue>::value)
+        if (const T* exact = std::get_if<T>(&value)) return *exact;
     if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
         if (auto* d = std::get_if<double>(&value)) return static_cast<T>(*d);
         if (auto* i = std::get_if<int64_t>(&value)) return static_cast<T>(*i);
