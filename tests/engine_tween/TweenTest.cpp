@@ -42,6 +42,14 @@ TEST_F(TweenTest, LinearTweenFollowsScaledTimeAndEndsExactlyOnce) {
     EXPECT_EQ(Tweens::count(), 0u);
 }
 
+TEST_F(TweenTest, FrameDeltasOfAThirtiethReachTheDuration) {
+    int completions = 0;
+    tweenValue(1, 0.5)->onComplete([&] { ++completions; });
+    frames(15, 1.0 / 30);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(value, 1.0f);
+}
+
 TEST_F(TweenTest, DefaultEaseIsOutQuadAndStartIsReadWhenItFirstAdvances) {
     auto tween = tweenValue(4, 1.0);
     value = 2;  // set after creation, before the first step: the tween starts from here

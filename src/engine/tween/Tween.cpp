@@ -62,7 +62,9 @@ bool Tween::advance(double delta) {
             begin();
         }
         elapsed_ = std::min(duration_, elapsed_ + delta);
-        const bool reached = elapsed_ >= duration_;
+        // Frame deltas are sums of fractions such as 1/30: 15 of them must reach 0.5 s.
+        const bool reached = elapsed_ + 1e-9 >= duration_;
+        if (reached) elapsed_ = duration_;
         apply(reached ? 1.0f : evaluateEase(ease_, static_cast<float>(elapsed_ / duration_)));
         if (onUpdate_) onUpdate_();
         if (reached && active_) finish(true);

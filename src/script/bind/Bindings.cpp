@@ -8,6 +8,8 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindEngineObjects,
         bindEngineApp,
         bindHostShell,
+        bindUtil,
+        bindNet,
     };
     return binders;
 }

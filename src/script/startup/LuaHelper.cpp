@@ -10,6 +10,8 @@
 #include "script/startup/ChunkAddress.h"
 #include "script/startup/RegisterCSFunctionGlobal.h"
 #include "script/vm/Lua.h"
+#include "util/lua/LuaUtility.h"
+#include "util/lua/TweenHelp.h"
 
 namespace script {
 namespace {
@@ -66,6 +68,8 @@ void LuaHelper::InitLuaVM() {
     registerLibrary(state, RegisterCSFunctionGlobal::init);
     Lua::FileReader = [this](const std::string& name) { return LoadLuaAsset(name); };
     Lua::Initialize();
+    registerLibrary(state, util::LuaUtility::Init);
+    util::TweenHelp::Init(state);
     Application::setBackgroundLoadingPriority(ThreadPriority::High);
 }
 

@@ -1,0 +1,120 @@
+// UtilProxy, LogEx, and the platform classes they hand out: Engine.Tween (with Engine.Ease)
+// and Engine.NavMeshSurface.
+#include <stdexcept>
+
+#include "content/config/LauncherParam.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/tween/Tween.h"
+#include "script/bind/Bindings.h"
+#include "script/bind/LogExBinding.h"
+#include "script/bind/ValueTypes.h"
+#include "script/bridge/Binder.h"
+#include "util/data/UtilProxy.h"
+
+namespace script {
+namespace {
+
+using engine::Tween;
+using glm::vec3;
+using util::UtilProxy;
+using BufferPtr = std::shared_ptr<serialize::TBinaryData>;
+using ObjectPtr = std::shared_ptr<engine::Object>;
+
+// An engine object argument: a game object, or the object of a component.
+engine::GameObject* gameObjectOf(const ObjectPtr& object) {
+    if (auto* go = dynamic_cast<engine::GameObject*>(object.get())) return go;
+    if (auto* component = dynamic_cast<engine::Component*>(object.get())) return component->gameObject().get();
+    return nullptr;
+}
+
+void bindTween(bridge::ModuleBinder& engineModule) {
+    engineModule.enumeration<engine::Ease>("Ease")
+        .value("Unset", engine::Ease::Unset)
+        .value("Linear", engine::Ease::Linear)
+        .value("InSine", engine::Ease::InSine)
+        .value("OutSine", engine::Ease::OutSine)
+        .value("InOutSine", engine::Ease::InOutSine)
+        .value("InQuad", engine::Ease::InQuad)
+        .value("OutQuad", engine::Ease::OutQuad)
+        .value("InOutQuad", engine::Ease::InOutQuad)
+        .value("InCubic", engine::Ease::InCubic)
+        .value("OutCubic", engine::Ease::OutCubic)
+        .value("InOutCubic", engine::Ease::InOutCubic);
+    auto self = [](Tween& t) { return t.shared_from_this(); };
+    engineModule.klass<Tween>("Tween")
+        .method("Kill", [](Tween& t) { t.kill(false); }, [](Tween& t, bool complete) { t.kill(complete); })
+        .method("Complete", [](Tween& t) { t.complete(); })
+        .method("Pause", [](Tween& t) { t.pause(); })
+        .method("Play", [](Tween& t) { t.play(); })
+        .method("IsActive", [](Tween& t) { return t.isActive(); })
+        .method("IsPlaying", [](Tween& t) { return t.isPlaying(); })
+        .method("IsComplete", [](Tween& t) { return t.isComplete(); })
+        .method("SetEase", [self](Tween& t, engine::Ease ease) { t.setEase(ease); return self(t); })
+        .method("SetUpdate", [self](Tween& t, bool unscaled) { t.setUpdate(unscaled); return self(t); })
+        .method("SetDelay", [self](Tween& t, double seconds) { t.setDelay(seconds); return self(t); })
+        .method("OnComplete", [self](Tween& t, bridge::LuaFunction f) {
+            t.onComplete(f.isNil() ? Tween::Callback() : Tween::Callback([f] { f.call(); }));
+            return self(t);
+        })
+        .property("duration", [](Tween& t) { return t.duration(); })
+        .property("elapsed", [](Tween& t) { return t.elapsed(); });
+}
+
+void bindNavMeshSurface(bridge::ModuleBinder& engineModule) {
+    engineModule.klass<engine::NavMeshSurface, engine::Behaviour>("NavMeshSurface")
+        .method("BuildNavMesh", [](engine::NavMeshSurface& s) {
+            std::string error;
+            if (!s.buildNavMesh(&error)) throw std::runtime_error(error);
+        });
+}
+
+void bindUtilProxy(bridge::ModuleBinder& root) {
+    root.staticClass("UtilProxy")
+        .function("saveData", [](std::string key, BufferPtr bin) { UtilProxy::saveData(key, bin); })
+        .function("readData", [](std::string key) { return UtilProxy::readData(key); })
+        .function("saveLevel", [](std::string key, BufferPtr bin) { return UtilProxy::saveLevel(key, bin); })
+        .function("readLevelData", [](std::string key) { return UtilProxy::readLevelData(key); })
+        .function("clearLevelData", [](std::string key) { UtilProxy::clearLevelData(key); })
+        .function("isRelease", [] { return content::LauncherParam::launcherParam()->aab; })
+        .function("get_time", [] { return UtilProxy::get_time(); })
+        .function("langageIndex", [] { return UtilProxy::langageIndex(); })
+        .function("getLanguage", [] { return UtilProxy::getLanguage(); })
+        .function("getTimeZone", [] { return UtilProxy::getTimeZone(); })
+        .function("GetCountry", [] { return UtilProxy::GetCountry(); })
+        .function("get_version_str", [] { return UtilProxy::get_version_str(); })
+        .function("get_version", [] { return UtilProxy::get_version(); })
+        .function("Base64Encode", [](std::string input) { return UtilProxy::Base64Encode(input); })
+        .function("Base64Decode", [](std::string input) { return UtilProxy::Base64Decode(input); })
+        .function("Compress", [](std::string text) { return UtilProxy::Compress(text); })
+        .function("Decompress", [](std::string text) { return UtilProxy::Decompress(text); })
+        .function("createArray", [](int32_t num) { return UtilProxy::createArray(num); })
+        .function("ExitGame", [] { UtilProxy::ExitGame(); })
+        .function("OpenURL", [](std::string url) { UtilProxy::OpenURL(url); })
+        .function("UpdateNavMesh",
+                  [](engine::NavMeshSurface* nav, bridge::LuaFunction fun, bridge::LuaValue arg) {
+                      UtilProxy::UpdateNavMesh(nav, [fun, arg] {
+                          if (!fun.isNil()) fun.call(arg);
+                      });
+                  })
+        .function("get_map_rand_pos", [] { return UtilProxy::get_map_rand_pos(); })
+        .function("addSkillRadius",
+                  [](ObjectPtr obj, vec3 r1, vec3 r2, vec3 r3) { UtilProxy::addSkillRadius(gameObjectOf(obj), r1, r2, r3); })
+        .function("addSkillPath",
+                  [](ObjectPtr obj, vec3 p, int32_t index) { UtilProxy::addSkillPath(gameObjectOf(obj), p, index); })
+        .function("clearSkillPath", [](ObjectPtr obj, int32_t index) { UtilProxy::clearSkillPath(gameObjectOf(obj), index); })
+        .variable("cameraArea", [] { return UtilProxy::cameraArea; }, [](vec3 v) { UtilProxy::cameraArea = v; });
+}
+
+}  // namespace
+
+void bindUtil(lua_State* L) {
+    bridge::ModuleBinder root(L);
+    auto engineModule = root.module("Engine");
+    bindTween(engineModule);
+    bindNavMeshSurface(engineModule);
+    bindUtilProxy(root);
+    bindLogEx(root);
+}
+
+}  // namespace script
