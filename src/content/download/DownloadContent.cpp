@@ -74,12 +74,10 @@ uint64_t DownloadContent::getDownloadedBytes() {
 
 void DownloadContent::clear() {
     std::error_code ec;
-    if (std::filesystem::exists(savePath, ec)) {
-        if (isDownloadTarget(savePath))
-            std::filesystem::remove(savePath, ec);
-        else
-            contentLog(engine::LogSeverity::Error, DownloadErrors::unsafeSavePath(savePath));
-    }
+    if (!savePath.empty() && !isDownloadTarget(savePath))
+        contentLog(engine::LogSeverity::Error, DownloadErrors::unsafeSavePath(savePath));
+    else if (std::filesystem::exists(savePath, ec))
+        std::filesystem::remove(savePath, ec);
     downloadedBytes = 0;
     status = EStatus::Default;
 }
