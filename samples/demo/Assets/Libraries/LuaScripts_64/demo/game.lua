@@ -11,6 +11,7 @@ end
 
 function Game:update()
     self.frames = self.frames + 1
+    if self.frames == 1 then self:loadSave() end
     if self.frames == 1 then
         print(string.format("demo: first frame on %s, %dx%d screen, target %d fps",
             Engine.Application.platform == Engine.RuntimePlatform.LinuxPlayer and "Linux" or "another platform",
@@ -25,9 +26,30 @@ function Game:update()
             tostring(t.localPosition)))
     end
     if self.frames == QUIT_FRAME then
+        self:reportClock()
         print("demo: asking the host to quit")
         Engine.Application.Quit()
     end
+end
+
+-- Local data and the clocks: a run counter that survives restarts, and network time.
+local SAVE_KEY = "demo"
+
+function Game:loadSave()
+    local data = UtilProxy.readData(SAVE_KEY)
+    local save = data and table.loadblob(data) or { runs = 0 }
+    save.runs = (save.runs or 0) + 1
+    UtilProxy.saveData(SAVE_KEY, table.toblob(save))
+    print(string.format("demo: run %d on this device (local data)", save.runs))
+    self.clock = GameServerTime.New()
+    self.clock:GetNetTime()
+    UtilProxy.get_time()
+end
+
+function Game:reportClock()
+    local net = self.clock and self.clock.server_time or -1
+    print(string.format("demo: %.0f ms of wall clock since the first frame; network time %s", UtilProxy.get_time(),
+        net == -1 and "not available" or os.date("!%Y-%m-%d %H:%M:%S UTC", net)))
 end
 
 function Game:fixedUpdate()
