@@ -1,0 +1,155 @@
+#include "content/asset/AssetRequest.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "content/asset/AssetReferences.h"
+#include "content/asset/RuntimeAssetHandler.h"
+#include "content/catalogue/KeyedHash.h"
+#include "content/config/Assets.h"
+#include "content/config/ContentLog.h"
+#include "content/request/RecycleBin.h"
+#include "engine/bundle/ObjectTemplate.h"
+#include "engine/bundle/Resources.h"
+#include "engine/testing/Reset.h"
+
+namespace content {
+namespace {
+
+AssetRequest::HandlerFactory runtimeFactory() {
+    return [] { return std::make_shared<RuntimeAssetHandler>(); };
+}
+
+struct AssetState {
+    std::unordered_map<std::string, std::shared_ptr<AssetRequest>, KeyedStringHash, std::equal_to<>> loaded;
+    AssetRequest::HandlerFactory createHandler = runtimeFactory();
+    bool unloaderInstalled = false;
+};
+
+AssetState& state() {
+    static auto* state = [] {
+        auto* created = new AssetState();
+        engine::addResetHook([created] {
+            AssetState discarded = std::move(*created);
+            *created = AssetState();
+        });
+        return created;
+    }();
+    return *state;
+}
+
+// The recycle bin unloads what disposed requests queue. An asset loaded again by a new
+// request before the bin came round is that request's now, and stays.
+void installAssetUnloader() {
+    auto& s = state();
+    if (s.unloaderInstalled) return;
+    s.unloaderInstalled = true;
+    RecycleBin::setAssetUnloader({
+        [](const std::shared_ptr<engine::Object>& object) {
+            auto asset = std::dynamic_pointer_cast<engine::Asset>(object);
+            if (engine::isNull(asset) || AssetRequest::isHeld(*asset)) return;
+            engine::Resources::unloadAsset(asset);
+        },
+        [] { engine::Resources::unloadUnusedAssets(); },
+    });
+}
+
+bool unloadable(const std::shared_ptr<engine::Asset>& asset) {
+    return !engine::isNull(asset) && !dynamic_cast<const engine::ObjectTemplate*>(asset.get());
+}
+
+}  // namespace
+
+AssetRequest::HandlerFactory& AssetRequest::createHandler() { return state().createHandler; }
+
+ObjectPool<AssetRequest>& AssetRequest::pool() {
+    static auto* pool = new ObjectPool<AssetRequest>();
+    return *pool;
+}
+
+AssetRequest::AssetRequest() {
+    if (const auto& factory = createHandler()) assetHandler = factory();
+    if (!assetHandler) assetHandler = std::make_shared<RuntimeAssetHandler>();
+}
+
+std::shared_ptr<AssetRequest> AssetRequest::load(std::string_view path, bool isAll) {
+    AssetRef manifestAsset;
+    if (!Assets::tryGetAsset(path, manifestAsset)) {
+        contentLog(engine::LogSeverity::Error, "not find: " + std::string(path));
+        return nullptr;
+    }
+    auto& loaded = state().loaded;
+    std::shared_ptr<AssetRequest> request;
+    if (auto found = loaded.find(path); found != loaded.end()) {
+        request = found->second;
+    } else {
+        request = pool().take();
+        request->Reset();
+        // A pooled object still carries its last outcome; a new one starts from none.
+        request->setResult(EResult::Default);
+        request->progress = 0;
+        request->path = std::string(path);
+        request->manifestAsset = std::move(manifestAsset);
+        request->isAll = isAll;
+        loaded.emplace(request->path, request);
+    }
+    request->loadAsync();
+    return request;
+}
+
+ResultObject AssetRequest::resultObj() const {
+    if (isAll) return ResultObject(ResultObject::Objects(assets.begin(), assets.end()));
+    return ResultObject(std::shared_ptr<engine::Object>(asset));
+}
+
+void AssetRequest::onStart() {
+    assetHandler->onStart(*this);
+    AssetReferences::retain(path, false);
+}
+
+void AssetRequest::onUpdate() { assetHandler->update(*this); }
+
+void AssetRequest::onWaitForCompletion() { assetHandler->waitForCompletion(*this); }
+
+void AssetRequest::onDispose() {
+    auto self = std::static_pointer_cast<AssetRequest>(shared_from_this());
+    auto& loaded = state().loaded;
+    if (auto found = loaded.find(path); found != loaded.end() && found->second == self) loaded.erase(found);
+    pool().put(self);
+    assetHandler->dispose(*this);
+    if (AssetReferences::release(path, false) <= 0) queueUnloads();
+    asset.reset();
+    assets.clear();
+    isAll = false;
+    manifestAsset.reset();
+}
+
+void AssetRequest::queueUnloads() {
+    installAssetUnloader();
+    if (isAll) {
+        for (const auto& loadedAsset : assets)
+            if (unloadable(loadedAsset)) RecycleBin::unLoadAsset(loadedAsset);
+    } else if (unloadable(asset)) {
+        RecycleBin::unLoadAsset(asset);
+    }
+}
+
+std::shared_ptr<AssetRequest> AssetRequest::findLoaded(std::string_view path) {
+    auto& loaded = state().loaded;
+    auto found = loaded.find(path);
+    return found == loaded.end() ? nullptr : found->second;
+}
+
+size_t AssetRequest::loadedCount() { return state().loaded.size(); }
+
+bool AssetRequest::isHeld(const engine::Asset& asset) {
+    auto request = findLoaded(asset.name());
+    if (!request) return false;
+    if (request->asset.get() == &asset) return true;
+    return std::any_of(request->assets.begin(), request->assets.end(),
+                       [&asset](const auto& held) { return held.get() == &asset; });
+}
+
+}  // namespace content

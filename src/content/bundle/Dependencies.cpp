@@ -1,0 +1,135 @@
+#include "content/bundle/Dependencies.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "content/catalogue/KeyedHash.h"
+#include "content/catalogue/Manifest.h"
+#include "content/request/Request.h"
+#include "engine/testing/Reset.h"
+
+namespace content {
+namespace {
+
+using Registry = std::unordered_map<std::string, std::shared_ptr<Dependencies>, KeyedStringHash, std::equal_to<>>;
+
+Registry& loadedSets() {
+    static auto* registry = [] {
+        auto* created = new Registry();
+        engine::addResetHook([created] {
+            Registry discarded = std::move(*created);
+            created->clear();
+        });
+        return created;
+    }();
+    return *registry;
+}
+
+}  // namespace
+
+ObjectPool<Dependencies>& Dependencies::pool() {
+    static auto* pool = new ObjectPool<Dependencies>();
+    return *pool;
+}
+
+std::shared_ptr<Dependencies> Dependencies::loadAsync(AssetRef manifestAsset) {
+    if (!manifestAsset) return nullptr;
+    auto& loaded = loadedSets();
+    std::shared_ptr<Dependencies> set;
+    if (auto found = loaded.find(manifestAsset->path); found != loaded.end()) {
+        set = found->second;
+    } else {
+        set = pool().take();
+        set->manifestAsset = std::move(manifestAsset);
+        loaded.emplace(set->manifestAsset->path, set);
+    }
+    if (set->_refCount == 0) set->loadBundles();
+    ++set->_refCount;
+    return set;
+}
+
+void Dependencies::loadBundles() {
+    const Manifest* manifest = manifestAsset->manifest;
+    const ManifestBundle* own = manifest ? manifest->bundleOf(*manifestAsset) : nullptr;
+    if (!own) return;  // checkResult fails the asset: no bundle of its own
+    // The entries share ownership of the manifest with the asset they came from.
+    _bundleRequest = load(BundleRef(manifestAsset, own));
+    for (const ManifestBundle* dependency : manifest->dependenciesOf(*own)) load(BundleRef(manifestAsset, dependency));
+}
+
+std::shared_ptr<BundleRequest> Dependencies::load(BundleRef manifestBundle) {
+    auto request = BundleRequest::load(std::move(manifestBundle));
+    if (!request) return nullptr;
+    _bundles.push_back(request);
+    _loading.push_back(request);
+    return request;
+}
+
+float Dependencies::progress() const {
+    if (_bundles.empty()) return 1;
+    return static_cast<float>(_bundles.size() - _loading.size()) / static_cast<float>(_bundles.size());
+}
+
+void Dependencies::update() {
+    if (isDone()) return;
+    std::erase_if(_loading, [](const auto& request) { return request->isDone(); });
+}
+
+bool Dependencies::checkResult(Request& loadRequest, std::shared_ptr<engine::AssetBundle>& assetBundle) const {
+    assetBundle.reset();
+    for (const auto& request : _bundles) {
+        if (request->result() == Request::EResult::Failed) {
+            loadRequest.setResult(Request::EResult::Failed, request->error());
+            return false;
+        }
+    }
+    if (_bundleRequest && _bundleRequest->assetBundle) {
+        assetBundle = _bundleRequest->assetBundle;
+        return true;
+    }
+    loadRequest.setResult(Request::EResult::Failed, "assetBundle is null");
+    return false;
+}
+
+void Dependencies::waitForCompletion() {
+    while (!_loading.empty()) {
+        auto first = _loading.front();
+        first->waitForCompletion();
+        // Waiting may have run completions that released or reloaded sets: remove this one
+        // request by identity rather than the front slot.
+        auto found = std::find(_loading.begin(), _loading.end(), first);
+        if (found != _loading.end()) _loading.erase(found);
+    }
+}
+
+void Dependencies::release() {
+    if (_refCount <= 0) return;
+    if (--_refCount > 0) return;
+    auto self = [this]() -> std::shared_ptr<Dependencies> {
+        auto& loaded = loadedSets();
+        auto found = loaded.find(manifestAsset->path);
+        if (found == loaded.end() || found->second.get() != this) return nullptr;
+        auto held = found->second;
+        loaded.erase(found);
+        return held;
+    }();
+    auto bundles = std::move(_bundles);
+    _bundles.clear();
+    _loading.clear();
+    _bundleRequest.reset();
+    manifestAsset.reset();
+    if (self) pool().put(self);
+    for (const auto& bundle : bundles) bundle->release();
+}
+
+std::shared_ptr<Dependencies> Dependencies::findLoaded(std::string_view path) {
+    auto& loaded = loadedSets();
+    auto found = loaded.find(path);
+    return found == loaded.end() ? nullptr : found->second;
+}
+
+size_t Dependencies::loadedCount() { return loadedSets().size(); }
+
+}  // namespace content
