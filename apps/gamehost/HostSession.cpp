@@ -10,10 +10,12 @@
 #include "content/config/Assets.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputReplayPlayer.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
+#include "host/boot/Composition.h"
 #include "host/boot/Launcher.h"
 #include "resource/simulation/SimulatedContent.h"
 #include "script/startup/LuaHelper.h"
@@ -77,6 +79,7 @@ void HostSession::prepareDevice() {
         script::LuaHelper::setAssetLoader([](const std::string& address) { return resource::SimulatedContent::read(address); });
     }
     host::Launcher::loadMainChunk = options_.loadMain;
+    host::composeHost();
 
     if (options_.realtime) engine::Time::setSource(std::make_shared<engine::SteadyTimeSource>());
     else engine::Time::setSource(std::make_shared<engine::ManualTimeSource>());
@@ -90,6 +93,14 @@ void HostSession::prepareDevice() {
 int HostSession::run(const FrameObserver& observer) {
     using engine::Application;
     prepareDevice();
+    if (!options_.inputFile.empty()) {
+        auto replay = engine::loadInputReplay(options_.inputFile);
+        if (!replay.ok()) {
+            bootError_ = replay.error;
+            return 1;
+        }
+        engine::InputReplayPlayer::install(std::move(*replay.replay));
+    }
     engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
     engine::SceneManager::setActiveScene(start);
     auto launcherObject = engine::GameObject::create("Launcher");

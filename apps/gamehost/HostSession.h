@@ -15,6 +15,7 @@ struct SessionOptions {
     bool realtime = false;      // pace frames on the wall clock
     bool loadMain = true;       // run "main" and "client_main" (exec does not)
     std::string logLevel = "warning";
+    std::string inputFile;      // a pointer replay (docs/INPUT.md), played from the first frame
 };
 
 class HostSession {

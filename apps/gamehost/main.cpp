@@ -16,6 +16,8 @@ void addContentOptions(CLI::App* command, gamehost::SessionOptions& options) {
     command->add_option("--simulate", options.simulateDir, "run from plain files under DIR (no catalogue)")
         ->excludes(package);
     command->add_option("--data", options.dataDir, "writable data directory");
+    command->add_option("--input", options.inputFile, "play timed pointer events from FILE (docs/INPUT.md)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     command->add_option("--log-level", options.logLevel, "info, warning, error or exception")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
 }

@@ -6,7 +6,7 @@ local SPAWN_FRAME = 10
 local QUIT_FRAME = 90
 
 function Game.new()
-    return setmetatable({ frames = 0, fixedSteps = 0 }, Game)
+    return setmetatable({ frames = 0, fixedSteps = 0, presses = {} }, Game)
 end
 
 function Game:update()
@@ -57,6 +57,50 @@ function Game:fixedUpdate()
 end
 
 function Game:lateUpdate() end
+
+-- Gestures arrive once per frame as lists of InputData records (list.Count, list[i] from 0).
+local function each(list, fn)
+    for i = 0, list.Count - 1 do fn(list[i]) end
+end
+local function where(p) return string.format("(%d, %d)", p.x, p.y) end
+
+function Game:si_down(list)
+    each(list, function(d) self.presses[d.Id] = { at = d.Current, time = d.Time } end)
+end
+
+function Game:si_holding(list)
+    each(list, function(d)
+        if not d.Stay then print("demo: holding at " .. where(d.Current)) end
+    end)
+end
+
+function Game:si_sliding(list)
+    each(list, function(d)
+        if self.presses[d.Id] then self.presses[d.Id].slid = true end
+    end)
+end
+
+function Game:si_up(list)
+    each(list, function(d)
+        local press = self.presses[d.Id]
+        if not press then return end
+        self.presses[d.Id] = nil
+        local held = d.Time - press.time
+        if press.slid then
+            local dx = d.Current.x - press.at.x
+            print(string.format("demo: swipe %s from %s to %s", dx >= 0 and "right" or "left", where(press.at),
+                where(d.Current)))
+            if self.crate then  -- the crate follows the swipe
+                local t = self.crate.transform
+                t.localPosition = t.localPosition + Engine.Vector3.New(dx >= 0 and 1 or -1, 0, 0)
+            end
+        elseif held <= 0.3 then
+            print("demo: tap at " .. where(d.Current))
+        else
+            print(string.format("demo: long press of %.1f s at %s", held, where(d.Current)))
+        end
+    end)
+end
 
 function Game:app_pause(paused)
     print(paused and "demo: paused" or "demo: resumed")

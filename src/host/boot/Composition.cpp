@@ -1,0 +1,24 @@
+#include "host/boot/Composition.h"
+
+#include "host/boot/LauncherHooks.h"
+#include "host/display/ResolutionManager.h"
+#include "input/InputHandler.h"
+#include "input/InputManager.h"
+
+namespace host {
+
+void composeHost() {
+    auto& hooks = LauncherHooks::current();
+
+    // Display settings and gestures.
+    hooks.initResolution = [] { ResolutionManager::init(0); };
+    hooks.initInput = [] { input::InputHandler::Instance()->init(); };
+    hooks.gestureFrame = [] { input::InputManager::Update(); };
+    hooks.teardownInput = [] {
+        input::InputManager::Destory();
+        // The registered handler only: teardown must not create one.
+        if (auto handler = input::InputHandler::Registered()) handler->Destory();
+    };
+}
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#include "host/display/FrameRate.h"
+
+#include <string>
+
+#include "content/config/LauncherParam.h"
+#include "engine/app/Application.h"
+#include "engine/input/ImmediateGui.h"
+#include "engine/testing/Reset.h"
+#include "engine/time/Time.h"
+#include "host/display/LogSwitch.h"
+
+namespace host {
+namespace {
+
+const engine::GuiStyle& labelStyle() {
+    static const engine::GuiStyle style{35, true, engine::Color(1, 1, 1, 1)};
+    return style;
+}
+
+const bool resetHookAdded = (engine::addResetHook(&FrameRate::resetCounters), true);
+
+}  // namespace
+
+bool FrameRate::isRelease() {
+    auto param = content::LauncherParam::launcherParam();
+    return param && param->aab;
+}
+
+void FrameRate::resetCounters() {
+    _fps = 0;
+    _lastShowFPSTime = 0;
+    _frameNumber = 0;
+}
+
+void FrameRate::onEnable() {
+    if (guiPass_ == 0) {
+        std::weak_ptr<FrameRate> self = std::static_pointer_cast<FrameRate>(shared_from_this());
+        guiPass_ = engine::ImmediateGui::addPass([self] {
+            if (auto component = self.lock()) component->onGUI();
+        });
+    }
+}
+
+void FrameRate::onDisable() {
+    if (guiPass_ != 0) engine::ImmediateGui::removePass(guiPass_);
+    guiPass_ = 0;
+}
+
+void FrameRate::start() {
+    LogSwitch::setEnabled(enableLog);
+    engine::Application::setTargetFrameRate(Fram);
+}
+
+void FrameRate::update() {
+    if (isRelease()) return;
+    ++_frameNumber;
+    const float now = static_cast<float>(engine::Time::realtimeSinceStartup());
+    const float elapsed = now - _lastShowFPSTime;
+    if (elapsed >= 1.0f) {
+        _fps = static_cast<int32_t>(static_cast<float>(_frameNumber) / elapsed);
+        _frameNumber = 0;
+        _lastShowFPSTime = now;
+    }
+}
+
+void FrameRate::onGUI() {
+    if (isRelease()) return;
+    const engine::ScreenRect rect{0, static_cast<float>(engine::Screen::height() - 50), 100, 60};
+    engine::ImmediateGui::label(rect, "FPS:" + std::to_string(_fps), labelStyle());
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+#pragma once
+// The bridge from the gesture recognizer to the scripts: subscribes once to Down, Up,
+// Holding and Sliding and hands each frame's list to the game table's "si_down", "si_up",
+// "si_holding" and "si_sliding" through GameScene. Down, Up and Holding lists are dropped
+// while the pointer is over the UI toolkit's user interface; Sliding lists always go on.
+// Click, DoubleClick and MultiClick are left to other subscribers.
+#include "host/single/SingletonComponent.h"
+#include "input/InputDataList.h"
+
+namespace input {
+
+class InputHandler : public host::SingletonComponent<InputHandler> {
+public:
+    static constexpr const char* kTypeName = "InputHandler";
+    const char* typeName() const override { return kTypeName; }
+
+    bool inited = false;
+
+    // Registers the four handlers with the recognizer, unless this was done already.
+    void init();
+    void Down(InputDataList& datas);
+    void Up(InputDataList& datas);
+    void Holding(InputDataList& datas);
+    void Sliding(InputDataList& datas);
+    // Allows init() to register again; unregisters nothing (InputManager::Destory does).
+    void Destory() { inited = false; }
+};
+
+}  // namespace input
