@@ -20,9 +20,7 @@ bool isUsableNtpReply(const NtpPacket& reply, long received) {
     const int mode = reply[0] & 7;
     const int stratum = reply[1];
     if (leap == 3 || (mode != 4 && mode != 5) || stratum < 1 || stratum > 15) return false;
-    for (size_t i = 40; i < 48; ++i)
-        if (reply[i] != 0) return true;
-    return false;
+    return parseNtpTransmitMilliseconds(reply) > 0;
 }
 
 }  // namespace net

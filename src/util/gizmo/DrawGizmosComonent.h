@@ -1,6 +1,7 @@
 #pragma once
 // The skill-gizmo store on a scene object: three skill radii and two skill paths that the
-// development editor's scene view draws. Nothing at run time reads them.
+// development editor's scene view draws. Nothing at run time reads them, so it is a plain
+// component without lifecycle callbacks.
 #include <optional>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 namespace util {
 
-class DrawGizmosComonent final : public engine::Behaviour {
+class DrawGizmosComonent final : public engine::Component {
 public:
     static constexpr const char* kTypeName = "DrawGizmosComonent";
     const char* typeName() const override { return kTypeName; }
