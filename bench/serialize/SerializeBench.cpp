@@ -180,4 +180,40 @@ void StreamCellsWriteRead(benchmark::State& state) {
 }
 BENCHMARK(StreamCellsWriteRead);
 
+// 1 MB of int32 values: copied in and out with memcpy (the limit), and written and read
+// one typed value at a time through the buffer.
+constexpr int megabyteInts = (1 << 20) / 4;
+
+void MegabyteInt32Memcpy(benchmark::State& state) {
+    std::vector<int32_t> values(megabyteInts), back(megabyteInts);
+    for (int i = 0; i < megabyteInts; ++i) values[i] = i * 7;
+    std::vector<uint8_t> bytes(megabyteInts * 4);
+    for (auto _ : state) {
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        benchmark::ClobberMemory();
+        std::memcpy(back.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * megabyteInts * 4 * 2);
+}
+BENCHMARK(MegabyteInt32Memcpy);
+
+void MegabyteInt32Typed(benchmark::State& state) {
+    std::vector<int32_t> values(megabyteInts), back(megabyteInts);
+    for (int i = 0; i < megabyteInts; ++i) values[i] = i * 7;
+    TBinaryData buffer(megabyteInts * 4);
+    long start = allocations.load();
+    for (auto _ : state) {
+        buffer.Reset();
+        for (int32_t v : values) buffer.WriteInt(v);
+        benchmark::ClobberMemory();
+        for (int32_t& v : back) v = buffer.ReadInt();
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.counters["allocs"] =
+        benchmark::Counter(double(allocations.load() - start), benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed(int64_t(state.iterations()) * megabyteInts * 4 * 2);
+}
+BENCHMARK(MegabyteInt32Typed);
+
 }  // namespace
