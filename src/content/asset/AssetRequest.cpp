@@ -145,11 +145,15 @@ std::shared_ptr<AssetRequest> AssetRequest::findLoaded(std::string_view path) {
 size_t AssetRequest::loadedCount() { return state().loaded.size(); }
 
 bool AssetRequest::isHeld(const engine::Asset& asset) {
-    auto request = findLoaded(asset.name());
-    if (!request) return false;
-    if (request->asset.get() == &asset) return true;
-    return std::any_of(request->assets.begin(), request->assets.end(),
-                       [&asset](const auto& held) { return held.get() == &asset; });
+    // Asset names are file names without the extension, not addresses: look at every live
+    // request. This runs only for assets whose unload is due.
+    for (const auto& [path, request] : state().loaded) {
+        if (request->asset.get() == &asset) return true;
+        if (std::any_of(request->assets.begin(), request->assets.end(),
+                        [&asset](const auto& held) { return held.get() == &asset; }))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace content
