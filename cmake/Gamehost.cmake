@@ -66,3 +66,21 @@ function(gamehost_add_children)
     endif()
   endforeach()
 endfunction()
+
+# gamehost_pack(NAME SRC OUT)
+# A target NAME (built by default) that packs the source tree SRC (relative to the current
+# source folder) into OUT (relative to the current binary folder) with the built gamehost:
+# OUT/Bundles/<channel> is the package (gamehost run --package OUT), OUT/Server the content
+# server's files. Repacks when a file below SRC or the gamehost binary changes.
+function(gamehost_pack name src out)
+  get_filename_component(src_dir ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(out_dir ${out} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src_dir}/*)
+  set(stamp ${out_dir}/.gamehost-pack)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND $<TARGET_FILE:gamehost> pack ${src_dir} ${out_dir}
+    DEPENDS gamehost ${inputs}
+    COMMENT "Packing ${src} into ${out}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${stamp})
+endfunction()

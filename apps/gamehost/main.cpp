@@ -5,6 +5,7 @@
 
 #include "ExecScript.h"
 #include "HostSession.h"
+#include "PackCommand.h"
 #include "script/bridge/ApiRegistry.h"
 #include "script/startup/LuaHelper.h"
 #include "script/vm/Lua.h"
@@ -60,7 +61,15 @@ int main(int argc, char** argv) {
     auto* api = app.add_subcommand("api", "list every class and member bound for the scripts");
     api->add_option("--annotations", annotations, "write Lua language-server stubs into DIR");
 
+    std::string packSource, packOutput, packDescription;
+    auto* packer = app.add_subcommand("pack", "pack a source tree into a package and a server folder (docs/PACKING.md)");
+    packer->add_option("source", packSource, "the source tree")->required();
+    packer->add_option("output", packOutput, "the output folder (replaced whole)")->required();
+    packer->add_option("--description", packDescription, "the build description (default SOURCE/pack.json)");
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*packer) return gamehost::packCommand(packSource, packOutput, packDescription);
 
     for (auto* options : {&runOptions, &execOptions}) {
         if (!options->packageDir.empty()) {

@@ -1,0 +1,122 @@
+#include "pack/AssetCompiler.h"
+
+#include <algorithm>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "pack/LuaChunkCompiler.h"
+#include "pack/PackError.h"
+#include "pack/RecordCompiler.h"
+#include "pack/SourceTree.h"
+
+namespace pack {
+namespace {
+
+std::string compileScript(const PlannedAsset& asset, const SourceTree& tree, bool bytecode) {
+    std::string source = tree.read(asset.source);
+    CompiledChunk chunk = bytecode ? compileLuaChunk(source, asset.chunkName) : checkLuaSource(source, asset.chunkName);
+    if (!chunk.ok) throw PackError(fmt::format("{}: {}", asset.source, chunk.error));
+    return std::move(chunk.bytes);
+}
+
+// Direct references, as plan positions, checked for existence and group.
+std::vector<size_t> resolveReferences(const AssetPlan& plan, const PlannedAsset& asset, const ReferenceList& references) {
+    const auto& assets = plan.assets();
+    std::set<size_t> found;
+    for (const auto& address : references) {
+        const PlannedAsset* target = plan.find(address);
+        if (!target) throw PackError(fmt::format("{} references {}, which is not packed", asset.source, address));
+        if (target->group != asset.group)
+            throw PackError(fmt::format("{} references {}, which is in group \"{}\"; an asset can depend only on assets "
+                                        "of its own group",
+                                        asset.source, address, plan.groups()[target->group].description->name));
+        found.insert(static_cast<size_t>(target - assets.data()));
+    }
+    return {found.begin(), found.end()};
+}
+
+class Closure {
+public:
+    Closure(const AssetPlan& plan, const std::vector<std::vector<size_t>>& direct)
+        : plan_(plan), direct_(direct), state_(direct.size(), State::Unvisited), closure_(direct.size()) {}
+
+    std::vector<size_t> of(size_t asset) {
+        visit(asset);
+        return {closure_[asset].begin(), closure_[asset].end()};
+    }
+
+private:
+    enum class State { Unvisited, Visiting, Done };
+
+    void visit(size_t asset) {
+        if (state_[asset] == State::Done) return;
+        if (state_[asset] == State::Visiting) throw PackError("dependency cycle: " + cycleThrough(asset));
+        state_[asset] = State::Visiting;
+        path_.push_back(asset);
+        for (size_t next : direct_[asset]) {
+            visit(next);
+            closure_[asset].insert(next);
+            closure_[asset].insert(closure_[next].begin(), closure_[next].end());
+        }
+        path_.pop_back();
+        state_[asset] = State::Done;
+    }
+
+    std::string cycleThrough(size_t asset) const {
+        std::string chain;
+        auto start = std::find(path_.begin(), path_.end(), asset);
+        for (auto it = start; it != path_.end(); ++it) chain += plan_.assets()[*it].address + " -> ";
+        return chain + plan_.assets()[asset].address;
+    }
+
+    const AssetPlan& plan_;
+    const std::vector<std::vector<size_t>>& direct_;
+    std::vector<State> state_;
+    std::vector<std::set<size_t>> closure_;
+    std::vector<size_t> path_;
+};
+
+}  // namespace
+
+std::vector<CompiledAsset> compileAssets(const BuildDescription& description, const AssetPlan& plan,
+                                         const SourceTree& tree) {
+    RecordCompiler records(plan, tree);
+    const auto& assets = plan.assets();
+    std::vector<CompiledAsset> compiled(assets.size());
+    std::vector<std::vector<size_t>> direct(assets.size());
+    for (size_t i = 0; i < assets.size(); ++i) {
+        const PlannedAsset& asset = assets[i];
+        CompiledAsset& out = compiled[i];
+        ReferenceList references;
+        switch (asset.kind) {
+            case AssetKind::Text: out.bytes = tree.read(asset.source); break;
+            case AssetKind::Script32: out.bytes = compileScript(asset, tree, false); break;
+            case AssetKind::Script64: out.bytes = compileScript(asset, tree, description.scripts.bytecode); break;
+            case AssetKind::Template: {
+                const CompiledTree& made = records.compileTemplate(asset);
+                out.tree = made.tree;
+                references = made.references;
+                break;
+            }
+            case AssetKind::Scene: {
+                CompiledTree made = records.compileScene(asset);
+                out.tree = std::move(made.tree);
+                references = std::move(made.references);
+                break;
+            }
+            case AssetKind::Data: {
+                CompiledData made = records.compileData(asset);
+                out.data = std::move(made.record);
+                references = std::move(made.references);
+                break;
+            }
+        }
+        direct[i] = resolveReferences(plan, asset, references);
+    }
+    Closure closure(plan, direct);
+    for (size_t i = 0; i < assets.size(); ++i) compiled[i].depends = closure.of(i);
+    return compiled;
+}
+
+}  // namespace pack

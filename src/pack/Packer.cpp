@@ -1,0 +1,90 @@
+#include "pack/Packer.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "content/config/FileAccess.h"
+#include "pack/AssetCompiler.h"
+#include "pack/AssetPlan.h"
+#include "pack/BuildDescription.h"
+#include "pack/OutputDirectory.h"
+#include "pack/PackError.h"
+#include "pack/SourceTree.h"
+
+namespace pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool within(const fs::path& outer, const fs::path& inner) {
+    auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    (void)innerAt;
+    return outerEnd == outer.end();
+}
+
+fs::path resolved(const std::string& path) {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::absolute(path), ec);
+    return ec ? fs::absolute(path).lexically_normal() : full;
+}
+
+// The output folder is replaced whole: it must not hold the sources, nor lie among them.
+void checkFolders(const PackOptions& options) {
+    fs::path source = resolved(options.sourceDir);
+    fs::path output = resolved(options.outputDir);
+    if (within(output, source))
+        throw PackError(fmt::format("{}: the output folder holds the source tree; choose another output folder",
+                                    options.outputDir));
+    if (within(source, output))
+        throw PackError(fmt::format("{}: the output folder lies inside the source tree; choose one outside it",
+                                    options.outputDir));
+}
+
+std::string readDescription(const std::string& file) {
+    std::string text, error;
+    switch (content::readWholeFile(file, text, error)) {
+        case content::ReadResult::Read: return text;
+        case content::ReadResult::Missing:
+            throw PackError(fmt::format("{}: the build description is missing", file));
+        case content::ReadResult::Failed: break;
+    }
+    throw PackError(fmt::format("{}: cannot read the build description ({})", file, error));
+}
+
+}  // namespace
+
+PackResult packContent(const PackOptions& options) {
+    PackResult result;
+    try {
+        if (options.sourceDir.empty() || options.outputDir.empty())
+            throw PackError("a source folder and an output folder are needed");
+        std::string descriptionFile = options.descriptionFile.empty()
+                                          ? (fs::path(options.sourceDir) / defaultDescriptionName).string()
+                                          : options.descriptionFile;
+        checkFolders(options);
+        OutputDirectory output(options.outputDir);
+        output.checkReplaceable();
+
+        BuildDescription description = BuildDescription::parse(descriptionFile, readDescription(descriptionFile));
+        SourceTree tree = SourceTree::scan(options.sourceDir, descriptionFile);
+        AssetPlan plan = AssetPlan::make(description, tree);
+        std::vector<CompiledAsset> compiled = compileAssets(description, plan, tree);
+        BuiltCatalogue catalogue = buildCatalogue(description, plan, compiled);
+
+        output.commit(catalogue.files, fmt::format("written by gamehost pack\nversion {}\n", catalogue.summary.versionText));
+        result.summary = catalogue.summary;
+        result.ok = true;
+    } catch (const PackError& error) {
+        result.error = error.what();
+    } catch (const std::bad_alloc&) {
+        result.error = "not enough memory to pack these sources";
+    } catch (const std::exception& error) {
+        // File system errors thrown by the standard library.
+        result.error = error.what();
+    }
+    return result;
+}
+
+}  // namespace pack

@@ -1,0 +1,34 @@
+#pragma once
+// The content packer: reads a source tree and its build description and writes the
+// package folder the host reads (Bundles/<channel>/...) and the content server's folder
+// (Server/...) into one output folder. docs/PACKING.md describes the inputs and outputs.
+//
+//   pack::PackResult result = pack::packContent({"samples/demo", "build/demo-package"});
+//   if (!result.ok) std::cerr << result.error << "\n";
+//
+// Packing is all or nothing: every source is read, compiled and checked, and every output
+// file built in memory, before anything is written; the output folder is then replaced as
+// one step. The same sources always give the same bytes.
+#include <string>
+
+#include "pack/CatalogueBuilder.h"
+
+namespace pack {
+
+struct PackOptions {
+    std::string sourceDir;
+    std::string outputDir;
+    std::string descriptionFile;  // default: <sourceDir>/pack.json
+};
+
+struct PackResult {
+    bool ok = false;
+    std::string error;  // one line naming the file and the place at fault
+    CatalogueSummary summary;
+};
+
+inline constexpr const char* defaultDescriptionName = "pack.json";
+
+PackResult packContent(const PackOptions& options);
+
+}  // namespace pack
