@@ -4,6 +4,7 @@
 
 #include "BundleFixtures.h"
 #include "engine/bundle/ComponentTypes.h"
+#include "engine/bundle/EntryDecoder.h"
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/bundle/PropertiesComponent.h"
 #include "engine/bundle/Resources.h"
@@ -236,4 +237,13 @@ TEST_F(AssetLoadTest, AFileThatShrinksUnderAnOpenBundleFailsItsReads) {
     auto result = bundle->tryLoadAsset("b.txt");
     EXPECT_EQ(result.status, AssetLoadStatus::Failed);
     EXPECT_EQ(result.error, "Bundle 'shrinking': entry 'b.txt' cannot be read: the file ended early");
+}
+
+TEST(AssetNames, AreTheEntryFileNameWithoutItsLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Assets/Prefabs/Knight.prefab", "Knight"}, {"Assets/Lua/ui/login.lua.bytes", "login.lua"},
+        {"plain", "plain"},                         {"Assets/.hidden", ".hidden"},
+        {"Assets/v1.2/readme", "readme"},           {"Assets\\Art\\icon.png", "icon"},
+    };
+    for (const auto& [entry, name] : cases) EXPECT_EQ(assetNameOf(entry), name) << entry;
 }

@@ -15,7 +15,7 @@
 #include "engine/bundle/BundleFormat.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/bundle/ByteCodec.h"
-#include "engine/bundle/Crc32.h"
+#include "engine/bundle/Crc32c.h"
 #include "engine/bundle/Records.h"
 #include "support/EngineTest.h"
 
@@ -40,14 +40,14 @@ inline engine::ObjectTreeRecord knightTree() {
     return tree;
 }
 
-// Recomputes the table of contents' and the header's CRC-32 after a test edited them.
+// Recomputes the table of contents' and the header's CRC-32C after a test edited them.
 inline void resealHeader(std::string& bundle) {
     using engine::bundle_detail::readU32At;
     using engine::bundle_detail::writeU32At;
     const size_t header = engine::bundle_format::headerSize;
     const uint32_t tocSize = readU32At(bundle, 24);
-    writeU32At(bundle, 28, engine::crc32(std::string_view(bundle).substr(header, tocSize)));
-    writeU32At(bundle, 36, engine::crc32(std::string_view(bundle).substr(0, header - 4)));
+    writeU32At(bundle, 28, engine::crc32c(std::string_view(bundle).substr(header, tocSize)));
+    writeU32At(bundle, 36, engine::crc32c(std::string_view(bundle).substr(0, header - 4)));
 }
 
 // Offset of the first entry's record in the table of contents.

@@ -18,7 +18,7 @@ uint32_t bitwiseCrc(std::string_view bytes) {
     uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char byte : bytes) {
         crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0x82F63B78u : crc >> 1;
     }
     return ~crc;
 }
@@ -35,16 +35,21 @@ std::string smallBundle() {
 
 }  // namespace
 
-TEST(Crc32, MatchesTheStandardSumForEveryLengthAndSplit) {
-    EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
+TEST(Crc32c, BothFormsGiveTheStandardSumForEveryLengthAndSplit) {
+    EXPECT_EQ(crc32c("123456789"), 0xE3069283u);
     std::mt19937 random(7);
     std::string bytes(70, '\0');
     for (auto& c : bytes) c = static_cast<char>(random());
     for (size_t length = 0; length <= bytes.size(); ++length) {
         std::string_view part = std::string_view(bytes).substr(0, length);
-        ASSERT_EQ(crc32(part), bitwiseCrc(part)) << length;
-        for (size_t split = 0; split <= length; split += 3)
-            ASSERT_EQ(crc32(part.substr(split), crc32(part.substr(0, split))), bitwiseCrc(part)) << split;
+        ASSERT_EQ(crc32c(part), bitwiseCrc(part)) << length;
+        ASSERT_EQ(bundle_detail::crc32cPortable(part), bitwiseCrc(part)) << length;
+        for (size_t split = 0; split <= length; split += 3) {
+            ASSERT_EQ(crc32c(part.substr(split), crc32c(part.substr(0, split))), bitwiseCrc(part)) << split;
+            ASSERT_EQ(bundle_detail::crc32cPortable(part.substr(split), bundle_detail::crc32cPortable(part.substr(0, split))),
+                      bitwiseCrc(part))
+                << split;
+        }
     }
 }
 

@@ -5,7 +5,7 @@
 #include "engine/bundle/AssetLoadOperation.h"
 #include "engine/bundle/BundleServices.h"
 #include "engine/bundle/BundleSource.h"
-#include "engine/bundle/Crc32.h"
+#include "engine/bundle/Crc32c.h"
 #include "engine/bundle/EntryDecoder.h"
 #include "engine/core/Destroy.h"
 #include "engine/log/Log.h"
@@ -113,7 +113,7 @@ bool AssetBundle::readEntry(uint32_t index, std::string& out, std::string& error
     const auto& entry = toc_.entries()[index];
     out.resize(entry.size);
     if (!readEntryRange(index, 0, entry.size, out.data(), error)) return false;
-    if (crc32(out) != entry.crc) {
+    if (crc32c(out) != entry.crc) {
         error = entryMessage(index, "is corrupt (checksum mismatch)");
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // An open bundle: a named set of entries whose table of contents is read and checked when
 // it opens, and whose entries are read one by one, by offset, when they are loaded. Each
-// entry is checked against its CRC-32 when read: a damaged entry fails alone, a damaged
+// entry is checked against its CRC-32C when read: a damaged entry fails alone, a damaged
 // header or table of contents (or a truncated file) fails the open.
 //
 // Bundles are registered by name while open; a second bundle of a name already open is
@@ -98,7 +98,7 @@ public:
     const BundleToc& toc() const { return toc_; }
     // Reads part of an entry's bytes.
     bool readEntryRange(uint32_t index, uint64_t from, size_t size, char* out, std::string& error) const;
-    // Reads an entry whole and checks its CRC-32.
+    // Reads an entry whole and checks its CRC-32C.
     bool readEntry(uint32_t index, std::string& out, std::string& error) const;
     // The live object of an entry, or the one decoded from `bytes` (checked here).
     AssetLoadResult adoptEntry(uint32_t index, std::string bytes);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/bundle/BundleServices.h"
-#include "engine/bundle/Crc32.h"
+#include "engine/bundle/Crc32c.h"
 #include "engine/log/Log.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
@@ -116,7 +116,7 @@ void AssetLoadOperation::step(size_t budget) {
         }
         if (entryRead_ < entry.size) return;  // this frame's bytes are used up
         AssetLoadResult result;
-        if (crc32(buffer_) != entry.crc)
+        if (crc32c(buffer_) != entry.crc)
             result = {nullptr, AssetLoadStatus::Failed, bundle_->entryMessage(index, "is corrupt (checksum mismatch)")};
         else
             result = bundle_->adoptEntry(index, std::move(buffer_));

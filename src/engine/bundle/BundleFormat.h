@@ -2,7 +2,7 @@
 // The bundle file layout shared by the reader and the writer (docs/BUNDLE_FORMAT.md).
 // Every integer is little-endian. A bundle is a fixed header, a table of contents (the
 // bundle's name and one record per entry) and the entries' bytes; each entry carries its
-// own CRC-32, so one damaged entry fails alone while the header and the table of contents
+// own CRC-32C, so one damaged entry fails alone while the header and the table of contents
 // carry theirs, so a damaged or truncated file fails to open.
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,7 @@ inline constexpr char magic[8] = {'G', 'H', 'B', 'U', 'N', 'D', 'L', 'E'};
 inline constexpr uint16_t version = 1;
 
 // magic[8] version:u16 flags:u16 entryCount:u32 bundleSize:u64 tocSize:u32 tocCrc:u32
-// reserved:u32 headerCrc:u32 (CRC-32 of the 36 bytes before it).
+// reserved:u32 headerCrc:u32 (CRC-32C of the 36 bytes before it).
 inline constexpr size_t headerSize = 40;
 
 // Entry record in the table of contents, before the name's bytes:

@@ -1,10 +1,13 @@
 #include "engine/bundle/BundleToc.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <functional>
 
 #include "engine/bundle/BundleSource.h"
 #include "engine/bundle/ByteCodec.h"
-#include "engine/bundle/Crc32.h"
+#include "engine/bundle/Crc32c.h"
 
 namespace engine {
 namespace {
@@ -13,6 +16,8 @@ using bundle_detail::ByteReader;
 namespace format = bundle_format;
 
 bool validKind(uint8_t kind) { return kind >= 1 && kind <= 4; }
+
+uint64_t hashName(std::string_view name) { return std::hash<std::string_view>()(name); }
 
 }  // namespace
 
@@ -41,7 +46,7 @@ bool BundleToc::read(const BundleSource& source, BundleToc& out, std::string& er
         error = "unsupported bundle format version " + std::to_string(version);
         return false;
     }
-    if (crc32(bytes.substr(0, format::headerSize - 4)) != headerCrc || reserved != 0 ||
+    if (crc32c(bytes.substr(0, format::headerSize - 4)) != headerCrc || reserved != 0 ||
         bundleSize < format::headerSize + uint64_t(tocSize)) {
         error = "the header is corrupt";
         return false;
@@ -58,7 +63,7 @@ bool BundleToc::read(const BundleSource& source, BundleToc& out, std::string& er
     BundleToc toc;
     toc.bytes_.resize(tocSize);
     if (!source.read(format::headerSize, tocSize, toc.bytes_.data(), error)) return false;
-    if (crc32({toc.bytes_.data(), toc.bytes_.size()}) != tocCrc) {
+    if (crc32c({toc.bytes_.data(), toc.bytes_.size()}) != tocCrc) {
         error = "the table of contents is corrupt";
         return false;
     }
@@ -86,7 +91,7 @@ bool BundleToc::parse(std::string& error) {
         return false;
     }
     entries_.reserve(declaredCount_);
-    byName_.reserve(declaredCount_);
+    slots_.assign(std::bit_ceil(std::max<size_t>(16, size_t{declaredCount_} * 2)), 0);
     for (uint32_t i = 0; i < declaredCount_; ++i) {
         auto fail = [&](const char* reason) {
             error = "entry " + std::to_string(i) + ": " + reason;
@@ -111,12 +116,12 @@ bool BundleToc::parse(std::string& error) {
                 return fail("bad owner");
             hasSubAssets_ = true;
         }
-        if (!byName_.emplace(entry.name, i).second) {
+        entries_.push_back(entry);
+        if (!index(i)) {
             error = "duplicate entry name '" + std::string(entry.name) + "'";
             return false;
         }
         if (entry.kind == BundleEntryKind::Scene) scenes_.push_back(i);
-        entries_.push_back(entry);
     }
     if (!r.atEnd()) {
         error = "unexpected bytes after the entries";
@@ -134,10 +139,32 @@ bool BundleToc::parse(std::string& error) {
     return true;
 }
 
+bool BundleToc::index(uint32_t entry) {
+    const std::string_view name = entries_[entry].name;
+    const uint64_t hash = hashName(name);
+    const uint64_t tag = hash >> 32 << 32;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const uint64_t slot = slots_[at];
+        if (slot == 0) {
+            slots_[at] = tag | (uint64_t{entry} + 1);
+            return true;
+        }
+        if ((slot & ~0xFFFFFFFFull) == tag && entries_[(slot & 0xFFFFFFFFu) - 1].name == name) return false;
+    }
+}
+
 std::optional<uint32_t> BundleToc::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) return std::nullopt;
-    return it->second;
+    if (slots_.empty()) return std::nullopt;
+    const uint64_t hash = hashName(name);
+    const uint64_t tag = hash >> 32 << 32;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const uint64_t slot = slots_[at];
+        if (slot == 0) return std::nullopt;
+        const uint32_t entry = static_cast<uint32_t>(slot & 0xFFFFFFFFu) - 1;
+        if ((slot & ~0xFFFFFFFFull) == tag && entries_[entry].name == name) return entry;
+    }
 }
 
 std::vector<uint32_t> BundleToc::subAssetsOf(uint32_t index) const {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/bundle/BundleFormat.h"
@@ -39,6 +38,8 @@ public:
 
 private:
     bool parse(std::string& error);
+    // False when an entry of that name is indexed already.
+    bool index(uint32_t entry);
 
     std::vector<char> bytes_;  // moving a vector keeps its storage, so the views stay valid
     uint32_t declaredCount_ = 0;
@@ -46,7 +47,9 @@ private:
     uint64_t bundleSize_ = 0;
     std::string bundleName_;
     std::vector<BundleTocEntry> entries_;
-    std::unordered_map<std::string_view, uint32_t> byName_;
+    // Open addressing over a power-of-two table: one allocation, and a probe compares the
+    // stored hash bits before it touches a name. A slot is (hash high bits << 32) | (entry + 1).
+    std::vector<uint64_t> slots_;
     std::vector<uint32_t> scenes_;
     bool hasSubAssets_ = false;
 };

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "engine/bundle/ByteCodec.h"
-#include "engine/bundle/Crc32.h"
+#include "engine/bundle/Crc32c.h"
 #include "engine/bundle/RecordCodec.h"
 
 namespace engine {
@@ -94,7 +94,7 @@ bool BundleWriter::build(std::string& out) {
         t.u32(entry.owner);
         t.u64(offset);
         t.u32(static_cast<uint32_t>(entry.bytes.size()));
-        t.u32(crc32(entry.bytes));
+        t.u32(crc32c(entry.bytes));
         offset += entry.bytes.size();
     }
 
@@ -107,9 +107,9 @@ bool BundleWriter::build(std::string& out) {
     h.u32(static_cast<uint32_t>(entries_.size()));
     h.u64(offset);
     h.u32(static_cast<uint32_t>(toc.size()));
-    h.u32(crc32(toc));
+    h.u32(crc32c(toc));
     h.u32(0);
-    h.u32(crc32(out));
+    h.u32(crc32c(out));
     out += toc;
     for (const auto& entry : entries_) out += entry.bytes;
     return true;

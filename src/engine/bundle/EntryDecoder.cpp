@@ -4,11 +4,18 @@
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/bundle/ObjectTreeBuilder.h"
 #include "engine/bundle/RecordCodec.h"
-#include "engine/scene/SceneLoader.h"
 
 namespace engine {
 
-std::string assetNameOf(std::string_view entryName) { return sceneNameFromPath(entryName); }
+// sceneNameFromPath's rule, in one backward pass: this runs for every asset loaded.
+std::string assetNameOf(std::string_view entryName) {
+    size_t start = entryName.size();
+    while (start > 0 && entryName[start - 1] != '/' && entryName[start - 1] != '\\') --start;
+    std::string_view file = entryName.substr(start);
+    size_t dot = file.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
+    return std::string(file);
+}
 
 std::shared_ptr<Asset> decodeAssetEntry(BundleEntryKind kind, std::string_view entryName, std::string bytes,
                                         std::string& error) {
