@@ -46,7 +46,11 @@ __attribute__((target("sse4.2"))) uint32_t crc32cHardware(std::string_view bytes
     return ~narrow;
 }
 
-const bool hasHardwareCrc = __builtin_cpu_supports("sse4.2");
+// Static initializers may run before the processor model is known: initialise it first.
+const bool hasHardwareCrc = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.2") != 0;
+}();
 #endif
 
 }  // namespace
