@@ -8,6 +8,7 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindEngineObjects,
         bindEngineApp,
         bindHostShell,
+        bindSerialize,
         bindInput,
         bindUtil,
         bindNet,

@@ -13,6 +13,7 @@ void bindEngineMath(lua_State* L);
 void bindEngineObjects(lua_State* L);
 void bindEngineApp(lua_State* L);
 void bindHostShell(lua_State* L);
+void bindSerialize(lua_State* L);
 void bindInput(lua_State* L);
 void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
