@@ -86,7 +86,7 @@ local cases = {
     { "fraction", function() TBinaryData.New():WriteInt(1.5) end, "bad argument: expected int (an integer from -2147483648 to 4294967295), got 1.5" },
     { "inexact long", function() TBinaryData.New():WriteInt64(2 ^ 53) end,
       "bad argument: expected long (an integer within +-9007199254740991, or a decimal string), got 9007199254740992" },
-    { "long text", function() TBinaryData.New():WriteUInt64("12x") end,
+    { "ulong text", function() TBinaryData.New():WriteUInt64("12x") end,
       "bad argument: expected ulong (an integer within +-9007199254740991, or a decimal string), got '12x'" },
     { "ulong overflow", function() TBinaryData.New():WriteUInt64("18446744073709551616") end,
       "bad argument: expected ulong (an integer within +-9007199254740991, or a decimal string), got '18446744073709551616'" },

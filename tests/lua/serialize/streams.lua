@@ -17,6 +17,7 @@ local w = NetStreamIn.New()
 assert(hex(w:ToByteArray()) == "04 00 04 00")
 w:Handle(5)
 assert(hex(w:ToByteArray()) == "0C 00 0C 00 11 00 00 00 05 00 00 00" and w.StreamSize == 12 and w.StreamMaxSize == 12)
+assert(w.OnWritePosChange == nil, "the header keeper is the host's own handler")
 
 -- {value, kind, cell bytes, value read back (when it differs)}
 local cells = {
