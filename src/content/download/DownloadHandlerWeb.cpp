@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "content/config/Assets.h"
+#include "content/config/ContentLog.h"
 #include "content/download/DownloadErrors.h"
 #include "content/download/DownloadRequest.h"
 #include "content/download/Downloader.h"
@@ -45,7 +48,8 @@ void DownloadHandlerWeb::onStart() {
 }
 
 void DownloadHandlerWeb::openContentRequest() {
-    _hashJob.reset();
+    const auto& content = *_request.content;
+    _verifying = false;
     _webRequest = engine::WebRequest::get(_sourceUrl);
     if (_request.downloadedBytes != 0) {
         // The engine's append target asks for the same range itself (from the file's length,
@@ -60,13 +64,24 @@ void DownloadHandlerWeb::openContentRequest() {
     _resumeOffset = _request.downloadedBytes;
     _step = EStep::GetContent;
     _request.beginBandwidthSample();
+
+    const bool bigFile = content.size == 0 || content.size > Downloader::inlineHashLimit();
+    if (!content.hash.empty() && bigFile) {
+        // A job kept from before a pause still holds the resumed prefix; a fresh file
+        // starts it over.
+        if (!_hashJob)
+            _hashJob = std::make_unique<FileHashJob>(content.savePath);
+        else if (_resumeOffset == 0)
+            _hashJob->restart();
+        _hashJob->allow(_resumeOffset);
+    }
 }
 
 bool DownloadHandlerWeb::update() {
     if (_request.isDone()) return false;
     if (_request.status == EStatus::Paused) return true;
     if (_request.status != EStatus::Progressing || _step != EStep::GetContent) return false;
-    if (_hashJob) {
+    if (_verifying) {
         if (!_hashJob->ready()) return true;
         finishVerify(_hashJob->hash());
         return false;
@@ -78,11 +93,14 @@ bool DownloadHandlerWeb::update() {
         // The answer did not continue the file (a server that ignores ranges): it starts over.
         _resumeOffset = _webRequest->bodyOffset();
         _request.downloadedBytes = _resumeOffset + _lastRequestDownloadedBytes;
+        if (_hashJob) _hashJob->restart();
     }
     const uint64_t received = stored > _lastRequestDownloadedBytes ? stored - _lastRequestDownloadedBytes : 0;
     _request.onReceiveBytes(received, _request.content->size);
     _lastRequestDownloadedBytes = stored;
-    if (!_webRequest->isDone()) return true;
+    const bool ended = _webRequest->isDone();
+    followTransfer(ended);
+    if (!ended) return true;
 
     _request.downloadedBytes = _request.content->getDownloadedBytes();
     _request.error = _webRequest->error();
@@ -91,20 +109,31 @@ bool DownloadHandlerWeb::update() {
     return !_request.isDone();
 }
 
+void DownloadHandlerWeb::followTransfer(bool ended) {
+    if (!_hashJob) return;
+    // An ended transfer that did not continue the file (nothing stored, or started over):
+    // rehashing from the start is always right.
+    if (ended && _webRequest->bodyOffset() != _resumeOffset) {
+        _hashJob->restart();
+        return;
+    }
+    _hashJob->allow(_resumeOffset + _webRequest->downloadedBytes());
+}
+
 void DownloadHandlerWeb::onPause(bool paused) {
     if (paused) {
         if (_webRequest) _webRequest->abort();
         releaseWebRequest();
         return;
     }
-    if (_hashJob) return;  // paused while verifying: the check goes on
-    const auto& content = *_request.content;
+    if (_verifying) return;  // paused while verifying: the check goes on
     if (Downloader::simulationMode()) {
         onStart();
         return;
     }
     // Resumed from what is on the disk. A transfer that had ended unseen before the pause
     // left the whole file: verify it rather than ask the server for a range past its end.
+    const auto& content = *_request.content;
     _request.downloadedBytes = _request.content->getDownloadedBytes();
     if (content.size != 0 && _request.downloadedBytes >= content.size) {
         _request.error.clear();
@@ -118,6 +147,7 @@ void DownloadHandlerWeb::onPause(bool paused) {
 void DownloadHandlerWeb::onCancel() {
     releaseWebRequest();
     _hashJob.reset();
+    _verifying = false;
 }
 
 void DownloadHandlerWeb::releaseWebRequest() { _webRequest.reset(); }
@@ -143,6 +173,7 @@ void DownloadHandlerWeb::beginVerify() {
     const uint64_t length = fileLength(content.savePath);
     if (content.size != 0 && length != content.size) {
         if (length > content.size) {
+            _hashJob.reset();  // stops reading the file before it goes
             content.clear();
             request.downloadedBytes = 0;
         }
@@ -154,12 +185,22 @@ void DownloadHandlerWeb::beginVerify() {
         succeed();
         return;
     }
-    _hashJob = std::make_unique<FileHashJob>(content.savePath, Downloader::inlineHashLimit());
+    if (!_hashJob) {
+        std::string failure;
+        std::string computed = FileHashJob::hashFile(content.savePath, failure);
+        if (!failure.empty())
+            contentLog(engine::LogSeverity::Error, fmt::format("computeHash {}: {}", content.savePath, failure));
+        finishVerify(std::move(computed));
+        return;
+    }
+    _verifying = true;
+    _hashJob->finish();
     if (_hashJob->ready()) finishVerify(_hashJob->hash());
 }
 
 void DownloadHandlerWeb::finishVerify(std::string computed) {
     _hashJob.reset();
+    _verifying = false;
     auto& content = *_request.content;
     if (computed != content.hash) {
         content.clear();
@@ -178,6 +219,10 @@ void DownloadHandlerWeb::succeed() {
     end();
 }
 
-void DownloadHandlerWeb::end() { _step = EStep::Ended; }
+void DownloadHandlerWeb::end() {
+    _hashJob.reset();
+    _verifying = false;
+    _step = EStep::Ended;
+}
 
 }  // namespace content

@@ -11,7 +11,7 @@
 namespace content {
 namespace {
 
-constexpr uint64_t kInlineHashLimit = 1 << 20;
+constexpr uint64_t kInlineHashLimit = 256 << 10;
 
 Downloader::HandlerFactory webHandlerFactory() {
     return [](DownloadRequest& request) -> std::unique_ptr<IDownloadHandler> {

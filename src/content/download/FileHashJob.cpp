@@ -1,12 +1,11 @@
 #include "content/download/FileHashJob.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -20,31 +19,45 @@ namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
 
-struct DigestContextDeleter {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
+class Md5 {
+public:
+    Md5() : ctx_(EVP_MD_CTX_new()) { reset(); }
+    ~Md5() { EVP_MD_CTX_free(ctx_); }
+    Md5(const Md5&) = delete;
+    Md5& operator=(const Md5&) = delete;
 
-uint64_t fileLength(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-    return static_cast<uint64_t>(info.st_size);
-}
+    void reset() { ok_ = ctx_ && EVP_DigestInit_ex(ctx_, EVP_md5(), nullptr) == 1; }
+    void update(const void* data, size_t size) { ok_ = ok_ && EVP_DigestUpdate(ctx_, data, size) == 1; }
+    // Empty when libcrypto failed, so the result never matches a real hash.
+    std::string finish() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest, &length) != 1) return {};
+        return Utility::toHash(std::span<const uint8_t>(digest, length));
+    }
+
+private:
+    EVP_MD_CTX* ctx_;
+    bool ok_ = false;
+};
 
 }  // namespace
 
-struct FileHashJob::Worker {
-    std::atomic<bool> stop{false};
+// What the owner and the worker share, under `mutex`.
+struct FileHashJob::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    uint64_t allowed = 0;
+    uint64_t generation = 0;  // bumped by restart()
+    bool finishing = false;
+    bool stop = false;
+    bool changed = false;  // the owner said something since the worker last looked
     std::atomic<bool> done{false};
     std::string hash;
     std::string failure;
-    std::thread thread;
-
-    void join() {
-        if (thread.joinable()) thread.join();
-    }
 };
 
-std::string FileHashJob::hashFile(const std::string& path, const std::atomic<bool>& stop, std::string& failure) {
+std::string FileHashJob::hashFile(const std::string& path, std::string& failure) {
     failure.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -52,72 +65,147 @@ std::string FileHashJob::hashFile(const std::string& path, const std::atomic<boo
         return {};
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> ctx(EVP_MD_CTX_new());
-    bool ok = ctx && EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) == 1;
+    Md5 md5;
     std::vector<unsigned char> buffer(kReadBlock);
-    while (ok && !stop.load(std::memory_order_relaxed)) {
+    for (;;) {
         ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             failure = std::strerror(errno);
-            ok = false;
             break;
         }
-        ok = EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(n)) == 1;
+        md5.update(buffer.data(), static_cast<size_t>(n));
     }
     ::close(fd);
-    if (!ok || stop.load(std::memory_order_relaxed)) return {};
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return {};
-    return Utility::toHash(std::span<const uint8_t>(digest, length));
+    return failure.empty() ? md5.finish() : std::string();
 }
 
-FileHashJob::FileHashJob(std::string path, uint64_t inlineLimit) : path_(std::move(path)) {
-    if (fileLength(path_) <= inlineLimit) {
-        std::atomic<bool> never{false};
-        hash_ = hashFile(path_, never, failure_);
-        ready_ = true;
-        reportFailure();
-        return;
-    }
-    worker_ = std::make_unique<Worker>();
-    Worker* worker = worker_.get();
-    worker->thread = std::thread([worker, path = path_] {
-        worker->hash = hashFile(path, worker->stop, worker->failure);
-        worker->done.store(true, std::memory_order_release);
+FileHashJob::FileHashJob(std::string path) : path_(std::move(path)), shared_(std::make_shared<Shared>()) {
+    worker_ = std::thread([shared = shared_, path = path_] {
+        Md5 md5;
+        std::vector<unsigned char> buffer(kReadBlock);
+        uint64_t hashed = 0;
+        uint64_t generation = 0;
+        int fd = -1;
+        std::string failure;
+        auto closeFile = [&] {
+            if (fd >= 0) ::close(std::exchange(fd, -1));
+        };
+        for (;;) {
+            uint64_t allowed = 0;
+            bool finishing = false;
+            {
+                std::unique_lock lock(shared->mutex);
+                // Sleeps until there is something new to read or to do.
+                shared->wake.wait(lock, [&] {
+                    return shared->stop || shared->generation != generation || shared->finishing ||
+                           (shared->changed && shared->allowed > hashed);
+                });
+                if (shared->stop) break;
+                shared->changed = false;
+                if (shared->generation != generation) {
+                    generation = shared->generation;
+                    md5.reset();
+                    hashed = 0;
+                    closeFile();  // the file may have been made anew
+                    failure.clear();
+                }
+                allowed = shared->allowed;
+                finishing = shared->finishing;
+            }
+            if (fd < 0) {
+                fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 && errno != ENOENT && errno != ENOTDIR) failure = std::strerror(errno);
+            }
+            // Reads what is there, block by block, up to the allowed length (to the end once
+            // finishing). Bytes still in the writer's buffer are read on a later wake.
+            bool atEnd = fd < 0;
+            while (!atEnd && failure.empty() && (finishing || hashed < allowed)) {
+                size_t want = buffer.size();
+                if (!finishing) want = static_cast<size_t>(std::min<uint64_t>(want, allowed - hashed));
+                ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(hashed));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    failure = std::strerror(errno);
+                    break;
+                }
+                if (n == 0) {
+                    atEnd = true;
+                    break;
+                }
+                {
+                    std::lock_guard lock(shared->mutex);
+                    if (shared->stop || shared->generation != generation) break;  // stale block
+                }
+                md5.update(buffer.data(), static_cast<size_t>(n));
+                hashed += static_cast<uint64_t>(n);
+            }
+            std::lock_guard lock(shared->mutex);
+            if (shared->stop) break;
+            if (shared->generation != generation) continue;
+            if (finishing && (atEnd || !failure.empty())) {
+                shared->failure = failure;
+                if (failure.empty() && fd >= 0) shared->hash = md5.finish();
+                shared->done.store(true, std::memory_order_release);
+                break;
+            }
+        }
+        closeFile();
     });
 }
 
 FileHashJob::~FileHashJob() { cancel(); }
 
+void FileHashJob::allow(uint64_t bytes) {
+    std::lock_guard lock(shared_->mutex);
+    if (bytes <= shared_->allowed) return;
+    shared_->allowed = bytes;
+    shared_->changed = true;
+    shared_->wake.notify_one();
+}
+
+void FileHashJob::restart() {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->generation;
+    shared_->allowed = 0;
+    shared_->wake.notify_one();
+}
+
+void FileHashJob::finish() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->finishing = true;
+    shared_->wake.notify_one();
+}
+
 bool FileHashJob::ready() {
-    if (ready_) return true;
-    if (!worker_ || !worker_->done.load(std::memory_order_acquire)) return false;
-    wait();
-    return true;
+    if (!ready_ && shared_->done.load(std::memory_order_acquire)) collect();
+    return ready_;
 }
 
 void FileHashJob::wait() {
-    if (ready_ || !worker_) return;
-    worker_->join();
-    hash_ = std::move(worker_->hash);
-    failure_ = std::move(worker_->failure);
-    ready_ = true;
-    reportFailure();
+    if (ready_) return;
+    if (worker_.joinable()) worker_.join();
+    collect();
 }
 
 void FileHashJob::cancel() {
-    if (!worker_ || ready_) return;
-    worker_->stop.store(true, std::memory_order_relaxed);
-    worker_->join();
-    hash_.clear();
-    ready_ = true;
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stop = true;
+        shared_->wake.notify_one();
+    }
+    worker_.join();
 }
 
-void FileHashJob::reportFailure() {
-    if (!failure_.empty()) contentLog(engine::LogSeverity::Error, fmt::format("computeHash {}: {}", path_, failure_));
+void FileHashJob::collect() {
+    if (worker_.joinable()) worker_.join();
+    if (!shared_->done.load(std::memory_order_acquire)) return;  // cancelled: no digest
+    hash_ = shared_->hash;
+    ready_ = true;
+    if (!shared_->failure.empty())
+        contentLog(engine::LogSeverity::Error, fmt::format("computeHash {}: {}", path_, shared_->failure));
 }
 
 }  // namespace content

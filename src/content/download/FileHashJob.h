@@ -1,51 +1,60 @@
 #pragma once
-// The MD5 of a file, computed without stalling the frame. Files up to a size limit are
-// hashed at once on the calling thread; larger ones on a worker thread of their own, which
-// the main thread polls once per frame. Either way the digest is the one
-// Utility::computeHash gives (32 lower-case hexadecimal digits, empty when the file is
-// missing or unreadable).
+// The MD5 of a file, computed on a worker thread so that verifying a big download never
+// stalls a frame. The worker can follow a file while it is being written: the owner says
+// how many bytes from the start are final (allow), and the worker hashes them as they come,
+// so that when the transfer ends only the tail is left. finish() says the file is complete:
+// the worker hashes to its end, and the digest is then exactly Utility::computeHash's (32
+// lower-case hexadecimal digits; empty when the file is missing or unreadable).
 //
-// The worker only reads the file and touches nothing else; a failure to read is logged by
-// the main thread, in ready() or wait(), with Utility's text ("computeHash {file}: {why}").
-// Destroying or cancelling a job stops the worker (it checks between reads) and waits for
-// it, so the file may be deleted right after.
+// restart() forgets everything hashed so far (the file started over). The worker only
+// reads the file; a failure to read is logged by the main thread, in ready() or wait(),
+// with Utility's text ("computeHash {file}: {why}"). Destroying or cancelling a job stops
+// the worker (it checks between reads) and waits for it, so the file may be deleted right
+// after. Main thread only, apart from the worker itself.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace content {
 
 class FileHashJob {
 public:
-    // Hashes inline when the file has at most `inlineLimit` bytes.
-    FileHashJob(std::string path, uint64_t inlineLimit);
+    explicit FileHashJob(std::string path);
     ~FileHashJob();
     FileHashJob(const FileHashJob&) = delete;
     FileHashJob& operator=(const FileHashJob&) = delete;
 
-    // Main thread: whether the digest is there (never blocks).
+    // Bytes [0, bytes) of the file are final.
+    void allow(uint64_t bytes);
+    void restart();
+    // The file is complete.
+    void finish();
+
+    // Whether the digest is there (never blocks).
     bool ready();
-    // Main thread: blocks until the digest is there.
+    // Blocks until the digest is there (finish() must have been called).
     void wait();
     void cancel();
     // Once ready.
     const std::string& hash() const { return hash_; }
-    bool ranOnWorker() const { return worker_ != nullptr; }
 
-    // The digest of the file, reading it in large blocks; `failure` says why it is empty
-    // when the file exists but cannot be read. Stops early (empty) once `stop` is set.
-    static std::string hashFile(const std::string& path, const std::atomic<bool>& stop, std::string& failure);
+    // The digest of a whole file on the calling thread, reading it in large blocks;
+    // `failure` says why it is empty when the file exists but cannot be read.
+    static std::string hashFile(const std::string& path, std::string& failure);
 
 private:
-    struct Worker;
-    void reportFailure();
+    struct Shared;
+    void collect();
 
     std::string path_;
     std::string hash_;
-    std::string failure_;
     bool ready_ = false;
-    std::unique_ptr<Worker> worker_;
+    std::shared_ptr<Shared> shared_;
+    std::thread worker_;
 };
 
 }  // namespace content
