@@ -45,7 +45,9 @@ std::vector<std::shared_ptr<GameObject>> buildObjects(const ObjectTreeRecord& tr
     made.reserve(tree.objects.size());
     for (const auto& record : tree.objects) {
         std::shared_ptr<GameObject> object;
-        if (record.parent < 0) {
+        // Decoded trees are checked already; a parent out of range (a tree made by hand)
+        // makes a root rather than a wild index.
+        if (record.parent < 0 || static_cast<size_t>(record.parent) >= made.size()) {
             object = makeRoot(record.name);
         } else {
             object = GameObject::createDetached(record.name);
