@@ -13,6 +13,7 @@
 // Writers write v and return it; readers read and return the value, v being the target
 // (nil, or a buffer or stream to refill). So one Lua Serialize(ar) serves both directions:
 // `self.hp = ar:Handle(self.hp, NetVariant.INT32)`.
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -44,6 +45,8 @@ struct Call {
 };
 
 std::optional<Kind> kindOfCode(lua_Number code) {
+    constexpr lua_Number first = INT8, last = RPCOP;
+    if (!(code >= first && code <= last) || std::floor(code) != code) return std::nullopt;  // NaN too
     switch (static_cast<int64_t>(code)) {
         case INT8: return Kind::SByte;
         case UINT8: return Kind::Byte;
