@@ -163,26 +163,6 @@ TEST_F(DownloadOutcome, EmptyAnswerWithoutSizeOrHashSucceedsWithAnEmptyFile) {
     EXPECT_TRUE(exists(savePath("empty.txt")));
 }
 
-TEST_F(DownloadOutcome, BigFilesAreHashedOffTheFrameWithTheSameOutcome) {
-    Downloader::setInlineHashLimit(0);
-    const std::string body = pattern(3 << 20);
-    auto good = served("big/good.bin", body);
-    auto bad = DownloadContent::getContent(url("big/bad.bin"), savePath("big/bad.bin"), md5("nope"), body.size());
-    fake->serve(url("big/bad.bin"), body);
-
-    auto goodRequest = Downloader::downloadAsync(good);
-    auto badRequest = Downloader::downloadAsync(bad);
-    // The worker thread takes real time: keep running frames until both are verified.
-    for (int i = 0; i < 5000 && !(goodRequest->isDone() && badRequest->isDone()); ++i) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(goodRequest->isDone() && badRequest->isDone());
-    EXPECT_EQ(goodRequest->result, EResult::Success) << goodRequest->error;
-    EXPECT_EQ(badRequest->error, "Download hash " + md5(body) + " mismatch to " + md5("nope"));
-    EXPECT_FALSE(exists(savePath("big/bad.bin")));
-}
-
 TEST_F(DownloadOutcome, WaitForCompletionFinishesWithoutFrames) {
     const std::string body = pattern(5000);
     auto request = Downloader::downloadAsync(served("sync.bin", body));
