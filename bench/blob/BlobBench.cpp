@@ -1,6 +1,7 @@
 // table.toblob / table.loadblob side by side with lua-cjson and lua-mpack (the Debian Lua
 // 5.1 modules, loaded into the same LuaJIT state) on the same three tables in the same
-// run: a player save record, an inventory array and a text dictionary. Every codec runs
+// run: the reference shapes (flat integers, a 20-field record, a nested 3-level table) and
+// a player save record, an inventory array and a text dictionary. Every codec runs
 // through one pcall of a Lua closure per iteration, so the call overhead is the same for
 // all three. The program ends with the time ratios blob / peer and the encoded sizes.
 #include <benchmark/benchmark.h>
@@ -37,6 +38,25 @@ const char* const tables = R"(
 
     dictionary = {}
     for i = 1, 1000 do dictionary[string.format('key_%04d', i)] = 'value text number ' .. i end
+
+    -- The three reference shapes: a flat array of 1,000 integers, a record of 20 mixed
+    -- fields, and a nested 3-level table of about 10,000 values.
+    flat = {}
+    for i = 1, 1000 do flat[i] = i * 37 end
+    fields20 = {
+        id = 90210, name = 'hero', title = '勇者', level = 55, exp = 987654, gold = 12345.75,
+        alive = true, guild = 'north', rank = 3, ratio = 0.625, x = 120, y = -40, z = 7,
+        hp = 4800, mp = 950, crit = 0.15, online = false, zone = 20001, tag = 'T1', score = 31337,
+    }
+    nested3 = {}
+    for a = 1, 10 do
+        nested3[a] = {}
+        for b = 1, 20 do
+            local leaf = {}
+            for c = 1, 50 do leaf[c] = (a * 1000 + b * 50 + c) % 3 == 0 and ('v' .. c) or (a + b + c) end
+            nested3[a]['group' .. b] = leaf
+        end
+    end
 )";
 
 // Per codec: an encoder taking a table and a decoder taking that encoder's bytes as a
@@ -52,7 +72,7 @@ const char* const codecs = R"(
     }
 )";
 
-const char* const tableNames[] = {"record", "inventory", "dictionary"};
+const char* const tableNames[] = {"flat", "fields20", "nested3", "record", "inventory", "dictionary"};
 const char* const codecNames[] = {"blob", "cjson", "mpack"};
 
 lua_State* L = nullptr;
