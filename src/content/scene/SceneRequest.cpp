@@ -112,12 +112,16 @@ void SceneRequest::setAllowSceneActivation(bool allow) {
     if (_loadAsync) _loadAsync->setAllowSceneActivation(allow);
 }
 
+engine::Scene SceneRequest::ownScene() const {
+    if (_loadAsync && _loadAsync->isDone()) return _loadAsync->scene();
+    return loadedScene;
+}
+
 engine::Scene SceneRequest::scene() const {
     // Two loads of one scene make two engine scenes with the same path: each request
     // answers with its own.
-    if (_loadAsync && _loadAsync->isDone()) return _loadAsync->scene();
-    if (loadedScene.handle() != 0) return loadedScene;
-    return engine::SceneManager::getSceneByPath(path);
+    engine::Scene own = ownScene();
+    return own.handle() != 0 ? own : engine::SceneManager::getSceneByPath(path);
 }
 
 ResultObject SceneRequest::resultObj() const { return ResultObject(scene()); }
@@ -165,7 +169,9 @@ bool SceneRequest::canRecycle() {
 void SceneRequest::recycleAsync() {
     auto& s = state();
     if (!additive || !contains(s._additives, this)) return;
-    engine::Scene loaded = scene();
+    // Only the scene this request made: another load of the same path (or a failed load
+    // of it) must not unload someone else's scene.
+    engine::Scene loaded = ownScene();
     if (!loaded.isValid()) return;
     _unloadAsync = engine::SceneManager::unloadSceneAsync(loaded);
     if (_unloadAsync) s._unloading.push_back(std::static_pointer_cast<SceneRequest>(shared_from_this()));

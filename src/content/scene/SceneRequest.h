@@ -85,6 +85,9 @@ protected:
     void onDispose() override;
 
 private:
+    // The scene this request's load made; invalid when it made none (yet).
+    engine::Scene ownScene() const;
+
     bool _allowSceneActivation = true;
 };
 
