@@ -297,6 +297,21 @@ INSTANTIATE_TEST_SUITE_P(Retries, DownloadRetryTest,
                                            RetryCase{"Unreachable", false, 1, EResult::Failed, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BundleRequestTest, ARecordWithAnUnsafeFileNameIsRefused) {
+    const std::string outside = (root / "outside.bundle").string();
+    writeFile(outside, titleBundle("outside"));
+    int ui = addBundle("ui", titleBundle("outside"), {}, "../../../outside.bundle");
+    addAsset(kTitle, ui);
+    ship(ui);  // written where the unsafe name points: the package must still not open it
+    install();
+
+    auto request = Asset::loadAsset(kTitle);
+    EXPECT_EQ(request->result(), EResult::Failed);
+    EXPECT_EQ(request->error(), "asstBundle is null,../../../outside.bundle");
+    EXPECT_TRUE(log.contains("Refused bundle file name '../../../outside.bundle'"));
+    EXPECT_FALSE(engine::AssetBundle::findLoaded("ui"));
+}
+
 // A handler that reports success without opening anything.
 class ClaimingHandler final : public IBundleHandler {
 public:

@@ -7,6 +7,8 @@
 #include "content/bundle/RuntimeLocalBundleHandler.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/config/Assets.h"
+#include "content/config/ContentLog.h"
+#include "content/config/SafeFileName.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
@@ -97,6 +99,13 @@ void BundleRequest::loadAssetBundle(const std::string& fileName) {
 }
 
 void BundleRequest::onStart() {
+    // Catalogue files refuse such names when they load; a record made any other way is
+    // checked here, before its name becomes a path to open or a file to download.
+    if (!isSafeFileName(manifestBundle->file)) {
+        contentLog(engine::LogSeverity::Error, "Refused bundle file name '" + manifestBundle->file + "'");
+        setResult(EResult::Failed, "asstBundle is null," + manifestBundle->file);
+        return;
+    }
     if (bundleHandler) bundleHandler->onStart(*this);
 }
 
