@@ -30,6 +30,18 @@ TEST(StreamWriter, HeaderStatesTheWholeLength) {
     EXPECT_EQ(unread(stream), (Bytes{4, 0, 4, 0}));
 }
 
+TEST(StreamWriter, AStreamNeverOutgrowsItsHeader) {
+    NetStreamIn stream;
+    int32_t value = 7;
+    while (stream.StreamSize + 8 <= 32767) stream.Handle(value);
+    const int16_t full = stream.StreamSize;
+    EXPECT_EQ(errorOf([&] { stream.Handle(value); }), "Handle: stream longer than 32767 bytes");
+    EXPECT_EQ(stream.StreamSize, full);  // the refused cell left nothing behind
+    EXPECT_EQ(stream.WritePos(), full);
+    Bytes all = unread(stream);
+    EXPECT_EQ(Bytes(all.begin(), all.begin() + 2), (Bytes{uint8_t(full & 0xFF), uint8_t(full >> 8)}));
+}
+
 TEST(StreamWriter, CellLayouts) {
     struct Case {
         const char* name;

@@ -28,6 +28,12 @@ NetStreamIn::NetStreamIn() {
 }
 
 void NetStreamIn::keepHeader(int32_t writePosition) {
+    // The header's size fields are int16: a stream that outgrows them could never be read
+    // back, so the cell that would take it past the limit is undone and refused.
+    if (writePosition > maxSize) {
+        writePos = StreamSize;
+        throw BufferError("Handle: stream longer than 32767 bytes");
+    }
     const auto size = static_cast<int16_t>(writePosition);
     StreamSize = size;
     StreamMaxSize = size;
