@@ -166,8 +166,9 @@ std::unique_ptr<JsonDocument> JsonDocument::parse(std::string file, const std::s
     auto document = std::unique_ptr<JsonDocument>(new JsonDocument());
     document->file_ = std::move(file);
     // Blanks and comments may follow the value; anything else fails as "not singular".
-    constexpr unsigned flags =
-        rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseValidateEncodingFlag;
+    // Iterative: nesting depth costs no native stack.
+    constexpr unsigned flags = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
+                               rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     document->document_.Parse<flags>(text.data(), text.size());
     bool failed = document->document_.HasParseError();
     size_t offset = document->document_.GetErrorOffset();
