@@ -15,7 +15,10 @@ local function note(kind)
                 assert(d.Start ~= Engine.Vector3.zero, kind .. " carries the press position")
             end
         end
-        assert(list[list.Count] == nil, "past the end")
+        assert(list[list.Count] == nil and list[-1] == nil, "outside the list")
+        local ok, err = pcall(list.get_Item, list, list.Count)
+        assert(not ok and err:find("outside", 1, true), "get_Item outside the list")
+        assert(list:get_Item(0).Id == list[0].Id, "get_Item")
         assert(list:ToTable()[1].Id == list[0].Id, "ToTable")
         local token = kind .. table.concat(ids, "+") .. (list[0].Stay and "~" or "")
         if tokens[#tokens] ~= token then tokens[#tokens + 1] = token end
