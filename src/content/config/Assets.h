@@ -5,6 +5,7 @@
 //
 // Settings start from the engine's application facts on first use; reset() starts them
 // again (tests, a new device shape).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ namespace content {
 class Versions;
 class PackageAssets;
 struct Version;
+class UpdateInfoRequest;
+class VersionsRequest;
+class DownloadSizeRequest;
+struct UpdateInfo;
+enum class EPackType : int32_t;
 
 class Assets {
 public:
@@ -67,6 +73,13 @@ public:
     // A miss logs the error line "not find:" + the address or label.
     static bool tryGetAsset(std::string_view path, AssetRef& manifestAsset);
     static bool tryGetAssets(std::string_view label, AssetListRef& list);
+
+    // The start-up update's requests, each made and already sent to the scheduler (defined
+    // beside the requests, in content/update and content/batch).
+    static std::shared_ptr<UpdateInfoRequest> getUpdateInfoAsync();
+    static std::shared_ptr<VersionsRequest> getVersionsAsync(const UpdateInfo& updateInfo);
+    static std::shared_ptr<DownloadSizeRequest> getDownloadSizeAsync(std::shared_ptr<Versions> versions);
+    static std::shared_ptr<DownloadSizeRequest> getDownloadSizeAsync(std::shared_ptr<Versions> versions, EPackType packType);
 
     static void reset();
 };

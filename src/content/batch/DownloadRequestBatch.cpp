@@ -1,0 +1,233 @@
+#include "content/batch/DownloadRequestBatch.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "content/download/DownloadErrors.h"
+#include "content/download/Downloader.h"
+#include "engine/app/Application.h"
+#include "engine/log/Log.h"
+#include "engine/testing/Reset.h"
+
+namespace content {
+namespace {
+
+using BatchList = std::vector<std::shared_ptr<DownloadRequestBatch>>;
+
+BatchList& progressingBatches() {
+    // Never destroyed: batches may still be released while the process exits.
+    static auto* list = [] {
+        auto* created = new BatchList();
+        engine::addResetHook([created] {
+            BatchList discarded = std::move(*created);  // destroying a batch may reach the list
+            created->clear();
+        });
+        return created;
+    }();
+    return *list;
+}
+
+bool isProgressing(const DownloadRequestBatch* batch) {
+    const auto& list = progressingBatches();
+    return std::any_of(list.begin(), list.end(), [batch](const auto& item) { return item.get() == batch; });
+}
+
+void removeFromProgressing(const DownloadRequestBatch* batch) {
+    auto& list = progressingBatches();
+    auto found = std::find_if(list.begin(), list.end(), [batch](const auto& item) { return item.get() == batch; });
+    if (found != list.end()) list.erase(found);
+}
+
+// Listeners are notifications: one that throws must not keep the others from hearing, nor
+// stop the downloader's frame half-way.
+template <class Callbacks>
+void notify(const Callbacks& callbacks, DownloadRequestBatch& batch) {
+    for (const auto& callback : callbacks) {
+        if (!callback) continue;
+        try {
+            callback(batch);
+        } catch (const std::exception& error) {
+            engine::Log::exception(error);
+        } catch (...) {
+            engine::Log::exception("unknown exception in a download batch callback");
+        }
+    }
+}
+
+bool networkReachable() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+}  // namespace
+
+std::shared_ptr<DownloadRequestBatch> DownloadRequestBatch::create() {
+    auto batch = pool().take();
+    batch->prepareForReuse();
+    return batch;
+}
+
+void DownloadRequestBatch::prepareForReuse() {
+    contents.clear();
+    completed.clear();
+    updated.clear();
+    _working.clear();
+    _queue.clear();
+    _retryTimes = 0;
+    _successDownloadedBytes = 0;
+    Reset();
+    resetMeasurements();
+}
+
+void DownloadRequestBatch::addContent(std::shared_ptr<DownloadContent> content) {
+    if (!content || contents.count(content->url) != 0) return;
+    contents.emplace(content->url, content);
+    downloadedBytes += content->downloadedBytes;
+    downloadSize += content->size;
+    _queue.push_back(std::move(content));
+}
+
+void DownloadRequestBatch::joinProgressing() {
+    // The downloader forgets its hooks when the engine resets; installing them with every
+    // start keeps them in place without an initialization order to get wrong.
+    Downloader::setBatchHooks(&DownloadRequestBatch::updateAll, &DownloadRequestBatch::cancelAll);
+    if (!isProgressing(this)) progressingBatches().push_back(shared_from_this());
+}
+
+void DownloadRequestBatch::sendRequest() {
+    joinProgressing();
+    while (!_queue.empty()) {
+        auto content = std::move(_queue.front());
+        _queue.pop_front();
+        _working.push_back(Downloader::downloadAsync(std::move(content)));
+    }
+    _retryTimes = 0;
+    beginBandwidthSample();
+    status = EStatus::Progressing;
+}
+
+void DownloadRequestBatch::retry() {
+    error.clear();
+    // An outcome no longer stands once the batch runs again.
+    result = EResult::Default;
+    for (auto& download : _working) download->retry();
+    beginBandwidthSample();
+    status = EStatus::Progressing;
+    joinProgressing();
+}
+
+void DownloadRequestBatch::onPause(bool paused) {
+    for (auto& download : _working) {
+        if (paused && download->status != EStatus::Paused) download->pause();
+        else if (!paused && download->status == EStatus::Paused) download->unPause();
+    }
+}
+
+void DownloadRequestBatch::onCancel() {
+    auto downloads = _working;  // cancelling runs no callbacks, but stay safe against changes
+    for (auto& download : downloads) download->cancel();
+}
+
+void DownloadRequestBatch::clear() {
+    _queue.clear();
+    auto downloads = std::move(_working);
+    _working.clear();
+    for (auto& download : downloads) download->clear();
+    for (auto& [url, content] : contents) content->clear();
+    contents.clear();
+    error.clear();
+    progress = 0;
+    _successDownloadedBytes = 0;
+    bandwidth = 0;
+    status = EStatus::Wait;
+    result = EResult::Default;
+    downloadedBytes = 0;
+}
+
+bool DownloadRequestBatch::update() {
+    if (status == EStatus::Paused) return true;
+    if (status != EStatus::Progressing) return false;
+
+    uint64_t total = 0;
+    for (const auto& [url, content] : contents) total += content->size;
+    downloadSize = total;
+    uint64_t rate = 0;
+    for (const auto& download : _working) rate += download->bandwidth;
+    bandwidth = rate;
+
+    // A download that ended without success (failed, or cancelled from elsewhere) holds the
+    // batch only until the others have finished; then the group retries or gives up.
+    size_t unsuccessful = 0;
+    uint64_t pendingBytes = 0;
+    for (size_t i = 0; i < _working.size();) {
+        const auto& download = _working[i];
+        if (download->result == EResult::Success) {
+            _successDownloadedBytes += download->downloadedBytes;
+            _working.erase(_working.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (download->status == EStatus::Completed) ++unsuccessful;
+        pendingBytes += download->downloadedBytes;
+        ++i;
+    }
+    downloadedBytes = pendingBytes + _successDownloadedBytes;
+    if (downloadSize != 0)
+        progress = std::min(1.0f, static_cast<float>(static_cast<double>(downloadedBytes) / static_cast<double>(downloadSize)));
+    else
+        progress = _working.empty() ? 1.0f : 0.0f;
+    if (!updated.empty()) {
+        auto self = shared_from_this();
+        auto callbacks = updated;
+        notify(callbacks, *this);
+    }
+
+    if (unsuccessful < _working.size()) return true;
+    if (unsuccessful > 0) {
+        if (networkReachable() && _retryTimes < Downloader::maxRetryTimes()) {
+            retry();
+            ++_retryTimes;
+            return true;
+        }
+        setResult(EResult::Failed, DownloadErrors::failedToDownload(unsuccessful));
+        return false;
+    }
+    setResult(EResult::Success);
+    return false;
+}
+
+void DownloadRequestBatch::complete() {
+    auto self = shared_from_this();
+    auto held = std::move(completed);
+    completed.clear();
+    notify(held, *this);
+    if (result == EResult::Success || result == EResult::Cancelled) pool().put(self);
+}
+
+void DownloadRequestBatch::updateAll() {
+    // A batch sent during the pass (from a callback) joins at the next one.
+    auto snapshot = progressingBatches();
+    for (auto& batch : snapshot) {
+        if (!isProgressing(batch.get())) continue;  // left the list during this pass
+        if (batch->update()) continue;
+        removeFromProgressing(batch.get());
+        batch->complete();
+    }
+}
+
+void DownloadRequestBatch::cancelAll() {
+    auto batches = std::move(progressingBatches());
+    progressingBatches().clear();
+    for (auto& batch : batches) batch->cancel();
+    pool().clear();
+}
+
+const std::vector<std::shared_ptr<DownloadRequestBatch>>& DownloadRequestBatch::progressing() {
+    return progressingBatches();
+}
+
+ObjectPool<DownloadRequestBatch>& DownloadRequestBatch::pool() {
+    static auto* pool = new ObjectPool<DownloadRequestBatch>();
+    return *pool;
+}
+
+}  // namespace content
