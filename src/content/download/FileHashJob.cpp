@@ -18,6 +18,7 @@ namespace content {
 namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
+constexpr uint64_t kWakeStep = 256 << 10;
 
 class Md5 {
 public:
@@ -48,6 +49,7 @@ struct FileHashJob::Shared {
     std::mutex mutex;
     std::condition_variable wake;
     uint64_t allowed = 0;
+    uint64_t wokenAt = 0;     // allowed when the worker was last woken for it
     uint64_t generation = 0;  // bumped by restart()
     bool finishing = false;
     bool stop = false;
@@ -162,13 +164,19 @@ void FileHashJob::allow(uint64_t bytes) {
     if (bytes <= shared_->allowed) return;
     shared_->allowed = bytes;
     shared_->changed = true;
-    shared_->wake.notify_one();
+    // The worker is woken for large steps only: a wake per network chunk would cost more
+    // than the hashing. finish() wakes it for the rest.
+    if (bytes >= shared_->wokenAt + kWakeStep) {
+        shared_->wokenAt = bytes;
+        shared_->wake.notify_one();
+    }
 }
 
 void FileHashJob::restart() {
     std::lock_guard lock(shared_->mutex);
     ++shared_->generation;
     shared_->allowed = 0;
+    shared_->wokenAt = 0;
     shared_->wake.notify_one();
 }
 
