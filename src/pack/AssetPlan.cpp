@@ -63,7 +63,6 @@ std::string describeClaim(const BuildDescription& description, const Claim& clai
 std::map<std::string, std::string> applyRules(const std::vector<PatternRule>& rules,
                                               const std::map<std::string, Claim>& claimed, const char* what) {
     std::map<std::string, std::string> values;
-    std::map<std::string, std::string> givenBy;
     for (const auto& rule : rules) {
         for (const auto& text : rule.patterns) {
             PathPattern pattern(text, rule.where);

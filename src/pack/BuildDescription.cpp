@@ -218,6 +218,8 @@ BuildDescription BuildDescription::parse(const std::string& file, const std::str
         scripts->expectObject({"root", "bytecode"});
         if (auto scriptRoot = scripts->member("root")) {
             description.scripts.root = scriptRoot->asString();
+            if (description.scripts.root.size() > 1 && description.scripts.root.back() == '/')
+                description.scripts.root.pop_back();
             if (!content::isSafeFileName(description.scripts.root))
                 scriptRoot->fail(fmt::format("\"{}\" is not a folder inside the source tree", description.scripts.root));
         }

@@ -63,6 +63,9 @@ PackResult packContent(const PackOptions& options) {
         std::string descriptionFile = options.descriptionFile.empty()
                                           ? (fs::path(options.sourceDir) / defaultDescriptionName).string()
                                           : options.descriptionFile;
+        std::error_code ec;
+        if (!fs::is_directory(options.sourceDir, ec))
+            throw PackError(fmt::format("{}: the source tree is not a folder", options.sourceDir));
         checkFolders(options);
         OutputDirectory output(options.outputDir);
         output.checkReplaceable();

@@ -116,8 +116,7 @@ TEST_F(PackedSample, CatalogueFilesAreNamedAndMeasuredAsTheHostChecksThem) {
         EXPECT_EQ(version->hash, Utility::computeHash(packageFile(version->file)));
         EXPECT_EQ(version->size, fs::file_size(packageFile(version->file)));
         EXPECT_EQ(readBytes(packageFile(version->file)), readBytes(serverFile(version->file)));
-        for (const auto& bundle : version->manifest ? version->manifest->manifestBundles()
-                                                    : manifests.at(version->name)->manifestBundles()) {
+        for (const auto& bundle : manifests.at(version->name)->manifestBundles()) {
             EXPECT_EQ(bundle.hash, Utility::computeHash(serverFile(bundle.file)));
             EXPECT_EQ(bundle.size, fs::file_size(serverFile(bundle.file)));
             EXPECT_EQ(bundle.file, bundle.bundleName + "_" + bundle.hash + ".bundle");
