@@ -32,6 +32,8 @@ struct PlayerState {
     int maxFixedSteps = 50;
     int nextSystemId = 1;
     std::vector<std::shared_ptr<System>> systems;
+    int passesRunning = 0;      // systems passes in progress (a system may run a frame's work)
+    bool erasePending = false;  // removed systems wait until no pass walks the list
 };
 
 PlayerState& state() {
@@ -39,10 +41,20 @@ PlayerState& state() {
     return s;
 }
 
+// Walks the list in place, every frame without allocating: systems added during the pass
+// wait for the next one, removed ones are skipped and erased once no pass is running.
 void runSystems(PlayerPhase phase) {
-    auto systems = state().systems;
-    for (const auto& system : systems)
+    auto& s = state();
+    ++s.passesRunning;
+    const size_t count = s.systems.size();
+    for (size_t i = 0; i < count; ++i) {
+        System* system = s.systems[i].get();
         if (system->phase == phase && !system->removed) Lifecycle::guarded(system->run);
+    }
+    if (--s.passesRunning == 0 && s.erasePending) {
+        std::erase_if(s.systems, [](const auto& system) { return system->removed; });
+        s.erasePending = false;
+    }
 }
 
 void runFixedSteps() {
@@ -103,9 +115,10 @@ int Player::addSystem(PlayerPhase phase, std::function<void()> system) {
 bool Player::removeSystem(int id) {
     auto& systems = state().systems;
     auto it = std::find_if(systems.begin(), systems.end(), [id](const auto& s) { return s->id == id; });
-    if (it == systems.end()) return false;
+    if (it == systems.end() || (*it)->removed) return false;
     (*it)->removed = true;
-    systems.erase(it);
+    if (state().passesRunning > 0) state().erasePending = true;
+    else systems.erase(it);
     return true;
 }
 
