@@ -208,7 +208,8 @@ BuildDescription BuildDescription::parse(const std::string& file, const std::str
     description.updateInfoURL = root.stringOr("updateInfoURL", "");
     description.downloadURL = root.stringOr("downloadURL", "");
     description.playerDownloadURL = root.stringOr("playerDownloadURL", "");
-    description.hotUpdate = root.boolOr("hotUpdate", true);
+    // The update needs a server: without its address the package runs on its own.
+    description.hotUpdate = root.boolOr("hotUpdate", !description.updateInfoURL.empty());
     description.offlineMode = root.boolOr("offlineMode", false);
     description.encry = root.boolOr("encry", false);
     if (auto retries = root.member("maxRetryTimes")) description.maxRetryTimes = retries->asUInt8();

@@ -53,7 +53,7 @@ struct BuildDescription {
     std::string updateInfoURL;
     std::string downloadURL;
     std::string playerDownloadURL;
-    bool hotUpdate = true;
+    bool hotUpdate = false;     // default: true when updateInfoURL is given
     bool offlineMode = false;
     bool encry = false;
     uint8_t maxRetryTimes = 0;
