@@ -44,6 +44,17 @@ TEST(BytecodeCanonicalizer, TableKeysComeOutInOneOrder) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(compileLuaChunk(tableInOneOrder, "t").bytes, a.bytes);
 }
 
+TEST(BytecodeCanonicalizer, ReadsEveryKindOfConstant) {
+    // 64-bit integers, complex numbers, nested functions, long texts and numbers around a table.
+    const std::string source = "local big, im = 123456789012LL, 2i\n"
+                               "local function f() return { k = 'v', [1.5] = false, n = -3 }, '" +
+                               std::string(300, 'x') + "' end\n"
+                               "return { big = big, im = im, f = f, pi = 3.25, text = 'x' }";
+    CompiledChunk chunk = compileLuaChunk(source, "k");
+    ASSERT_TRUE(chunk.ok) << chunk.error;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(compileLuaChunk(source, "k").bytes, chunk.bytes);
+}
+
 TEST(BytecodeCanonicalizer, CanonicalChunksStillRun) {
     CompiledChunk chunk = compileLuaChunk(std::string(tableInAnotherOrder) + "\n", "t");
     ASSERT_TRUE(chunk.ok) << chunk.error;
