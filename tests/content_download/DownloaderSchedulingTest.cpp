@@ -120,6 +120,21 @@ TEST_F(DownloaderScheduling, CompletedRequestIsNotRestartedByPauseAndResume) {
     EXPECT_EQ(request->result, EResult::Success);
 }
 
+TEST_F(DownloaderScheduling, DownloadPausedBeforeItRanStartsWhenResumed) {
+    const std::string body = pattern(700);
+    writeFile(savePath("queued"), body.substr(0, 100));
+    auto request = Downloader::downloadAsync(served("queued", body));
+    request->pause();  // as a paused batch does with its queued downloads
+    frames(3);
+    EXPECT_EQ(request->status, EStatus::Paused);
+    EXPECT_TRUE(fake->sent().empty());
+    request->unPause();
+    EXPECT_EQ(lastRange("queued"), "bytes=100-");
+    ASSERT_TRUE(runUntilDone(request));
+    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(readFile(savePath("queued")), body);
+}
+
 TEST_F(DownloaderScheduling, CancellingARunningDownloadReleasesItsTransfer) {
     auto request = Downloader::downloadAsync(held("cancel", pattern(100)));
     frame();

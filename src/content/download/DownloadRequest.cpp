@@ -71,7 +71,8 @@ void DownloadRequest::start() {
         return;
     }
     content->status = DownloadContent::EStatus::Downloading;
-    content->setTransfer(shared_from_this());
+    content->setTransfer(weak_from_this().lock());
+    transferStarted_ = true;
     handler->onStart();
     // A handler that failed at once has completed the request already.
     if (status != EStatus::Completed) status = EStatus::Progressing;
@@ -80,7 +81,7 @@ void DownloadRequest::start() {
 void DownloadRequest::update() {
     if (handler) handler->update();
     if (updated.empty()) return;
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
     auto callbacks = updated;  // a callback may add or remove callbacks
     for (auto& callback : callbacks)
         if (callback) notifyGuarded([&] { callback(*this); });
@@ -88,7 +89,7 @@ void DownloadRequest::update() {
 
 void DownloadRequest::complete() {
     if (content) content->downloadedBytes = downloadedBytes;
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
     auto held = std::move(completed);
     completed.clear();
     for (auto& callback : held)
@@ -98,7 +99,8 @@ void DownloadRequest::complete() {
 void DownloadRequest::retry() {
     if (status == EStatus::Progressing || status == EStatus::Paused) return;
     Reset();
-    if (!queued) Downloader::enqueue(shared_from_this());
+    transferStarted_ = false;
+    if (!queued) Downloader::enqueue(weak_from_this().lock());
 }
 
 void DownloadRequest::waitForCompletion() {
@@ -131,7 +133,7 @@ void DownloadRequest::clear() {
     if (content) content->clear();
 }
 
-void DownloadRequest::sendRequest() { Downloader::enqueue(shared_from_this()); }
+void DownloadRequest::sendRequest() { Downloader::enqueue(weak_from_this().lock()); }
 
 void DownloadRequest::onGetDownloadSize(uint64_t size) {
     downloadSize = size;
@@ -153,9 +155,19 @@ void DownloadRequest::prepareForReuse() {
     updated.clear();
     handler.reset();
     content.reset();
+    transferStarted_ = false;
 }
 
 void DownloadRequest::onPause(bool paused) {
+    if (!transferStarted_) {
+        // Paused before it ever ran (a paused batch pauses its queued downloads too):
+        // resuming is its real start, with the start's checks.
+        if (!paused) {
+            status = EStatus::Wait;
+            start();
+        }
+        return;
+    }
     if (handler) handler->onPause(paused);
 }
 

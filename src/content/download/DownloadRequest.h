@@ -73,6 +73,9 @@ public:
 protected:
     void onPause(bool paused) override;
     void onCancel() override;
+
+private:
+    bool transferStarted_ = false;  // the handler has been started for this attempt
 };
 
 }  // namespace content

@@ -18,7 +18,7 @@ namespace content {
 namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
-constexpr uint64_t kWakeStep = 256 << 10;
+constexpr uint64_t kWakeStep = 64 << 10;
 
 class Md5 {
 public:
