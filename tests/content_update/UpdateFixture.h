@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include "content/catalogue/Manifest.h"
+#include "content/catalogue/UpdateInfo.h"
+#include "content/config/Json.h"
 #include "content/catalogue/Version.h"
 #include "content/catalogue/Versions.h"
 #include "content/config/Assets.h"
@@ -103,6 +106,39 @@ protected:
         versions->set(version);
         return versions;
     }
+
+    // A group whose manifest (holding `bundles`) the server serves under its build name.
+    std::shared_ptr<Version> servedGroup(const std::string& name, const std::vector<ManifestBundle>& bundles, int32_t minVer = 0) {
+        Manifest manifest;
+        for (const auto& bundle : bundles) manifest.addBundle(bundle);
+        std::string bytes = json::toJson(manifest);
+        auto version = std::make_shared<Version>();
+        version->name = name;
+        version->maxVer = "1";
+        version->minVer = minVer;
+        version->hash = md5(bytes);
+        version->size = bytes.size();
+        version->file = version->getFileName();
+        fake->serve(url(version->file), bytes);
+        manifestBytes[version->file] = bytes;
+        return version;
+    }
+    // A version list of `groups`, served under `file`; the update information naming it.
+    UpdateInfo servedList(const std::vector<std::shared_ptr<Version>>& groups, const std::string& file = "versions_2.json",
+                          int64_t timestamp = 2000, std::string header = "1.0") {
+        Versions list;
+        list.versionHeader = std::move(header);
+        for (const auto& group : groups) list.set(std::make_shared<Version>(*group));
+        list.timestamp = timestamp;
+        std::string bytes = json::toJson(list);
+        fake->serve(url(file), bytes);
+        UpdateInfo info;
+        info.file = file;
+        info.hash = md5(bytes);
+        info.size = bytes.size();
+        return info;
+    }
+    std::map<std::string, std::string> manifestBytes;
 
     template <class Done>
     bool runUntil(Done done, int limit = 60) {

@@ -1,0 +1,35 @@
+#pragma once
+// Asks the content server which version list is current: fetches the update information
+// from Assets::updateInfoURL() and parses it into `updateInfo`.
+//
+// The request carries headers that forbid cached answers, so that a cache or CDN in front
+// of the server never hides a new catalogue behind an old answer. In simulation mode and
+// offline it fails at once, with no error text. Made and sent by Assets::getUpdateInfoAsync.
+// Main thread only.
+#include <memory>
+
+#include "content/catalogue/UpdateInfo.h"
+#include "content/request/Request.h"
+#include "engine/web/WebRequest.h"
+
+namespace content {
+
+class UpdateInfoRequest final : public Request {
+public:
+    static constexpr const char* kTypeName = "UpdateInfoRequest";
+    const char* typeName() const override { return kTypeName; }
+
+    std::shared_ptr<UpdateInfo> updateInfo;  // the result
+
+    // The text of a failure to parse the server's answer.
+    static std::string badAnswer(const std::string& url);
+
+protected:
+    void onStart() override;
+    void onUpdate() override;
+
+private:
+    std::shared_ptr<engine::WebRequest> _request;
+};
+
+}  // namespace content

@@ -1,0 +1,69 @@
+#pragma once
+// Fetches the server's version list and the manifests it names that the download
+// directory does not hold yet, and attaches every manifest to the list (`versions`, the
+// result). The list is not made current here: the start-up update decides.
+//
+// Steps: the list is downloaded into the temporary cache and, when `hash` is given,
+// checked against it ("download hash {computed} mismatch {expected} "); the missing
+// manifests are fetched as one batch, which is retried while the network is reachable;
+// then the manifests are loaded a few per frame, reusing those the current catalogue
+// already holds for the same group and hash.
+//
+// Version requests run one at a time in start order: a later one begins its download only
+// once the earlier ones have completed, so two never write the same cached list. In
+// simulation mode and offline a request succeeds at once with no list. Made and sent by
+// Assets::getVersionsAsync. Main thread only.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/catalogue/Versions.h"
+#include "content/download/DownloadRequest.h"
+#include "content/request/Request.h"
+
+namespace content {
+
+class DownloadRequestBatch;
+
+class VersionsRequest final : public Request {
+public:
+    static constexpr const char* kTypeName = "VersionsRequest";
+    const char* typeName() const override { return kTypeName; }
+
+    enum class EStep : int32_t { DownloadHeader = 0, DownloadContents = 1, LoadContents = 2 };
+
+    std::string url;    // empty: Assets::getDownloadURL("versions.json")
+    std::string hash;   // expected MD5 of the list; empty: not verified
+    uint64_t size = 0;  // expected size; 0: not verified
+    std::shared_ptr<Versions> versions;  // the result
+
+    EStep step() const { return _step; }
+    int32_t retryTimes() const { return _retryTimes; }
+
+    static std::string hashMismatch(const std::string& computed, const std::string& expected);
+    // Version requests started and not yet completed, in start order.
+    static const std::vector<std::shared_ptr<VersionsRequest>>& pending();
+
+protected:
+    void onStart() override;
+    void onUpdate() override;
+    void onComplete() override;
+
+private:
+    void beginDownload();
+    void updateHeader();
+    void updateContents();
+    void updateLoading();
+    void queueAll();
+
+    std::shared_ptr<DownloadRequest> _download;
+    std::shared_ptr<DownloadRequestBatch> _contents;
+    std::deque<std::shared_ptr<Version>> _queue;
+    int32_t _retryTimes = 0;
+    std::string _savePath;
+    EStep _step = EStep::DownloadHeader;
+};
+
+}  // namespace content
