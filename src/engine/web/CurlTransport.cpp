@@ -159,6 +159,8 @@ void CurlTransport::startQueued(std::vector<std::shared_ptr<WebTransfer>>& trans
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(spec.settings.maxRedirects));
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "gamehost");
+        // Bigger reads mean fewer body callbacks (each takes the transfer's lock) per megabyte.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 128L * 1024L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorText);
         if (spec.settings.connectTimeoutSeconds > 0) {
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
