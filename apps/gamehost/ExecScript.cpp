@@ -48,6 +48,7 @@ public:
     bool succeeded() const { return succeeded_ && error_.empty(); }
     const std::string& error() const { return error_; }
     long calls() const { return calls_; }
+    bool started() const { return loaded_; }
 
 private:
     bool load() {
@@ -76,10 +77,23 @@ private:
 
 int execScript(const std::string& file, SessionOptions options, long frames) {
     options.loadMain = false;
-    options.frames = frames;
     HostSession session(options);
     ScriptRun run(file);
-    session.run([&](long frame) { return run.step(frame); });
+    // The frame limit is the script's: booting from a package waits for file reads, whose
+    // count of (unpaced) frames depends on the machine. The boot has a limit of its own.
+    constexpr long bootFrameLimit = 100000;
+    bool bootTooLong = false;
+    session.run([&](long frame) {
+        if (!run.started() && frame >= bootFrameLimit) {
+            bootTooLong = true;
+            return false;
+        }
+        return run.step(frame) && run.calls() < frames;
+    });
+    if (bootTooLong) {
+        std::cerr << "gamehost exec: the host did not start within " << bootFrameLimit << " frames\n";
+        return 1;
+    }
     if (!session.bootError().empty()) {
         std::cerr << "gamehost exec: the host did not start: " << session.bootError() << "\n";
         return 1;

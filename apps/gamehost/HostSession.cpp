@@ -16,12 +16,18 @@
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 #include "host/boot/Composition.h"
+#include "host/boot/ContentHooks.h"
+#include "host/boot/LauncherHooks.h"
 #include "host/boot/Launcher.h"
 #include "resource/simulation/SimulatedContent.h"
 #include "script/startup/LuaHelper.h"
+#include "script/vm/Lua.h"
 
 #ifndef GAMEHOST_DEMO_DIR
 #define GAMEHOST_DEMO_DIR "samples/demo"
+#endif
+#ifndef GAMEHOST_DEMO_PACKAGE
+#define GAMEHOST_DEMO_PACKAGE "build/samples/demo/package"
 #endif
 
 namespace gamehost {
@@ -53,6 +59,7 @@ std::string defaultDataDir() {
 }  // namespace
 
 std::string demoDirectory() { return GAMEHOST_DEMO_DIR; }
+std::string demoPackageDirectory() { return GAMEHOST_DEMO_PACKAGE; }
 
 HostSession::HostSession(SessionOptions options) : options_(std::move(options)) {}
 
@@ -67,7 +74,12 @@ void HostSession::prepareDevice() {
     Application::setPersistentDataPath(data);
     Application::setTemporaryCachePath((fs::path(data) / "cache").string());
     fs::create_directories(Application::temporaryCachePath(), ec);
-    if (!options_.packageDir.empty()) Application::setStreamingAssetsPath(options_.packageDir);
+    if (!options_.packageDir.empty()) {
+        // The package directory stands for the application: its content under Bundles/,
+        // its launcher parameters (the channel) under Resources/.
+        Application::setStreamingAssetsPath(options_.packageDir);
+        Application::setDataPath(options_.packageDir);
+    }
     Application::setPlaying(true);
 
     if (!options_.simulateDir.empty()) {
@@ -80,6 +92,7 @@ void HostSession::prepareDevice() {
     }
     host::Launcher::loadMainChunk = options_.loadMain;
     host::composeHost();
+    host::composeContent(host::LauncherHooks::current());
 
     if (options_.realtime) engine::Time::setSource(std::make_shared<engine::SteadyTimeSource>());
     else engine::Time::setSource(std::make_shared<engine::ManualTimeSource>());
@@ -109,6 +122,7 @@ int HostSession::run(const FrameObserver& observer) {
     auto manual = std::dynamic_pointer_cast<engine::ManualTimeSource>(engine::Time::source());
     auto frameStart = std::chrono::steady_clock::now();
     int status = 0;
+    bool vmStarted = false;
     for (long frame = 1; engine::Player::isRunning(); ++frame) {
         if (options_.frames && frame > *options_.frames) break;
         double step = 1.0 / (Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 30);
@@ -134,7 +148,18 @@ int HostSession::run(const FrameObserver& observer) {
             status = 1;
             break;
         }
+        if (script::Lua::luaState) vmStarted = true;
+        if (!vmStarted && launcher->bootState() == host::Launcher::BootState::Done && content::Assets::hotUpdate()) {
+            // The boot left the VM to the start-up content update, which this host lacks.
+            bootError_ = "the package switches the start-up content update on (hotUpdate), which this host does not have";
+            status = 1;
+            break;
+        }
         if (observer && !observer(frame)) break;
+        // Unpaced frames would spin while the boot waits for package files on the transfer
+        // thread; give that thread the processor instead.
+        if (!options_.realtime && launcher->bootState() == host::Launcher::BootState::Running)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (options_.realtime) {
             frameStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));
             std::this_thread::sleep_until(frameStart);

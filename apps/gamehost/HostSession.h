@@ -42,7 +42,9 @@ private:
     std::string bootError_;
 };
 
-// The directory of the demo game that ships with the host.
+// The directory of the demo game that ships with the host (its sources, for --simulate).
 std::string demoDirectory();
+// The demo packed at build time (for --package).
+std::string demoPackageDirectory();
 
 }  // namespace gamehost

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
     gamehost::SessionOptions runOptions;
     long runFrames = 0;
-    auto* run = app.add_subcommand("run", "boot the game as the Launcher does (the demo when no package is given)");
+    auto* run = app.add_subcommand("run", "boot the game as the Launcher does (the packed demo when no package is given)");
     addContentOptions(run, runOptions);
     run->add_option("--frames", runFrames, "stop after N frames");
     run->add_flag("--realtime", runOptions.realtime, "pace frames on the wall clock");
@@ -71,16 +71,8 @@ int main(int argc, char** argv) {
 
     if (*packer) return gamehost::packCommand(packSource, packOutput, packDescription);
 
-    for (auto* options : {&runOptions, &execOptions}) {
-        if (!options->packageDir.empty()) {
-            std::cerr << "gamehost: --package needs the content bundle system, which this build does not have yet; "
-                         "use --simulate DIR\n";
-            return 2;
-        }
-    }
-
     if (*run) {
-        if (runOptions.simulateDir.empty() && runOptions.packageDir.empty()) runOptions.simulateDir = gamehost::demoDirectory();
+        if (runOptions.simulateDir.empty() && runOptions.packageDir.empty()) runOptions.packageDir = gamehost::demoPackageDirectory();
         if (runFrames > 0) runOptions.frames = runFrames;
         gamehost::HostSession session(runOptions);
         int status = session.run();

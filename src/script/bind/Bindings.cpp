@@ -12,6 +12,7 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindInput,
         bindUtil,
         bindNet,
+        bindResource,
     };
     return binders;
 }

@@ -17,5 +17,6 @@ void bindSerialize(lua_State* L);
 void bindInput(lua_State* L);
 void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
+void bindResource(lua_State* L);
 
 }  // namespace script

@@ -1,4 +1,6 @@
 -- The demo's game table: counts frames, spawns an object, moves it, and says what happens.
+local Content = require "demo.content"
+
 local Game = {}
 Game.__index = Game
 
@@ -6,12 +8,13 @@ local SPAWN_FRAME = 10
 local QUIT_FRAME = 90
 
 function Game.new()
-    return setmetatable({ frames = 0, fixedSteps = 0, presses = {} }, Game)
+    return setmetatable({ frames = 0, fixedSteps = 0, presses = {}, content = Content.new() }, Game)
 end
 
 function Game:update()
     self.frames = self.frames + 1
     if self.frames == 1 then self:loadSave() end
+    self.content:update(self.frames)
     if self.frames == 1 then
         print(string.format("demo: first frame on %s, %dx%d screen, target %d fps",
             Engine.Application.platform == Engine.RuntimePlatform.LinuxPlayer and "Linux" or "another platform",

@@ -1,0 +1,44 @@
+#pragma once
+// The sign an AutoRes carries: the loading request the handle stands for, and whether the
+// handle has been disposed of (sign 1). Marking a sign never releases anything itself; the
+// ResourcesManager's per-frame pass does, on the main thread.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "content/request/Request.h"
+
+namespace resource {
+
+class AssetSign {
+public:
+    AssetSign() = default;
+    explicit AssetSign(std::shared_ptr<content::Request> loading) : request(std::move(loading)) {}
+    // Signs made from a loaded object or array keep nothing of it.
+    explicit AssetSign(const std::shared_ptr<engine::Object>&) {}
+    explicit AssetSign(const std::vector<std::shared_ptr<engine::Object>>&) {}
+
+    // The loading request; may be none.
+    std::shared_ptr<content::Request> request;
+
+    // 0 while the handle is live, 1 once it has been disposed of.
+    int32_t sign() const { return sign_; }
+    // Setting 1 hands the sign to the manager's next release pass.
+    void setSign(int32_t value);
+
+    // The request's result: the asset, the instance, the label's array or the scene; none
+    // without a request.
+    content::ResultObject asset() const;
+    // The result when it is an array of objects, else none.
+    content::ResultObject assets() const;
+    // Assigning a loaded thing has no effect.
+    void setAsset(const content::ResultObject&) {}
+    void setAssets(const content::ResultObject&) {}
+
+private:
+    friend class ResourcesManager;
+    int32_t sign_ = 0;
+    uint64_t watchOrder_ = 0;  // creation order in the manager's list; 0 while not watched
+};
+
+}  // namespace resource

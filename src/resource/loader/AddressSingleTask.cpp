@@ -1,0 +1,41 @@
+#include "content/asset/Asset.h"
+#include "engine/log/Log.h"
+#include "resource/handle/ResourcesManager.h"
+#include "resource/loader/AddressTasks.h"
+#include "resource/loader/LoadTypes.h"
+
+namespace resource {
+
+std::optional<std::string> AddressSingleTask::load(const LoadArguments& arguments) {
+    store(arguments);
+    bool plainAsset = LoadTypes::isLoadOnly(arguments.address);
+    std::shared_ptr<content::Request> request;
+    if (plainAsset) request = content::Asset::loadAssetAsync(arguments.address);
+    else request = content::Asset::instantiateAsync(arguments.address, arguments.trans, false);
+    if (!request) {
+        onCompleted(nullptr, plainAsset);
+        return std::nullopt;
+    }
+    auto self = std::static_pointer_cast<AddressSingleTask>(shared_from_this());
+    request->completeAction.push_back(
+        [self, plainAsset](content::Request& r) { self->onCompleted(r.shared_from_this(), plainAsset); });
+    return std::nullopt;
+}
+
+void AddressSingleTask::onCompleted(const std::shared_ptr<content::Request>& request, bool plainAsset) {
+    using EResult = content::Request::EResult;
+    EResult result = request ? request->result() : EResult::Failed;
+    std::shared_ptr<AutoRes> handle;
+    if (result == EResult::Failed) {
+        engine::Log::error(std::string(plainAsset ? "加载失败 ==OnCompleted1==== resAddress,resLabel = "
+                                                  : "加载失败 ==OnCompleted==== resAddress,resLabel = ") +
+                           resAddress() + "," + resLabel());
+    } else if (result == EResult::Success) {
+        handle = ResourcesManager::createAutoAsset(request);
+    }
+    callCaller(handle);
+    handle.reset();
+    finish();
+}
+
+}  // namespace resource

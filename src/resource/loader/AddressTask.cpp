@@ -1,0 +1,51 @@
+#include "resource/loader/AddressTask.h"
+
+#include <exception>
+
+#include "engine/log/Log.h"
+#include "resource/handle/AutoRes.h"
+#include "resource/loader/AddressableMgr.h"
+#include "script/bridge/Bridge.h"
+
+namespace resource {
+
+void AddressBaseTask::store(const LoadArguments& arguments) {
+    resAddress_ = arguments.address;
+    resLabel_ = arguments.label;
+    m_func = arguments.func;
+    m_table = arguments.table;
+    m_data = arguments.data;
+    m_action = arguments.action;
+    m_action_params = arguments.action_params;
+}
+
+void AddressBaseTask::callCaller(const std::shared_ptr<AutoRes>& handle) {
+    if (!m_func.isNil()) {
+        try {
+            if (!m_table.isNil()) m_func.call(m_table, handle, m_data);
+            else m_func.call(handle, m_data);
+        } catch (const std::exception& e) {
+            engine::Log::error(e.what());
+        }
+    }
+    if (m_action) {
+        try {
+            m_action(handle, m_action_params);
+        } catch (const std::exception& e) {
+            engine::Log::exception(e);
+        }
+    }
+}
+
+void AddressBaseTask::finish() {
+    // The caller has what it needs: the task pins no Lua values beyond this point.
+    m_func = {};
+    m_table = {};
+    m_data = {};
+    m_action = nullptr;
+    m_action_params.reset();
+    AddressableMgr::removeTask(this);
+    AddressableMgr::loadNextAsset();
+}
+
+}  // namespace resource

@@ -1,0 +1,90 @@
+#pragma once
+// The task objects of the script-facing loader: one per load, alive from the call until
+// its completion step has told the caller. The caller hears of completion through a Lua
+// function (called with the handle and the data value, or with the table first when one
+// was given) and then a host callback, in that order; the handle is none when the load did
+// not succeed.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Transform.h"
+#include "script/bridge/LuaRef.h"
+#include "script/bridge/LuaValue.h"
+
+namespace resource {
+
+class AutoRes;
+
+// A host caller's completion: the handle (or none) and the value it gave.
+using AddressAction = std::function<void(const std::shared_ptr<AutoRes>& handle, const std::any& params)>;
+
+class IAddressTask {
+public:
+    virtual ~IAddressTask() = default;
+    virtual const std::string& resAddress() const = 0;
+    virtual void setResAddress(std::string address) = 0;
+    virtual const std::string& resLabel() const = 0;
+    virtual void setResLabel(std::string label) = 0;
+    virtual int32_t resMode() const = 0;
+    virtual void setResMode(int32_t mode) = 0;
+};
+
+// Everything a load is given; an empty label means none.
+struct LoadArguments {
+    std::string address;
+    std::string label;
+    int32_t mode = 0;
+    bridge::LuaValue data;
+    bridge::LuaTable table;
+    bridge::LuaFunction func;
+    std::shared_ptr<engine::Transform> trans;
+    AddressAction action;
+    std::any action_params;
+};
+
+class AddressBaseTask : public IAddressTask, public std::enable_shared_from_this<AddressBaseTask> {
+public:
+    const std::string& resAddress() const override { return resAddress_; }
+    void setResAddress(std::string address) override { resAddress_ = std::move(address); }
+    const std::string& resLabel() const override { return resLabel_; }
+    void setResLabel(std::string label) override { resLabel_ = std::move(label); }
+    int32_t resMode() const override { return resMode_; }
+    void setResMode(int32_t mode) override { resMode_ = mode; }
+
+    bridge::LuaValue m_data;
+    bridge::LuaTable m_table;
+    bridge::LuaFunction m_func;
+    AddressAction m_action;
+    std::any m_action_params;
+
+    // Starts the load; the chunk task answers with the bytes, the others with none.
+    virtual std::optional<std::string> load(const LoadArguments& arguments) {
+        (void)arguments;
+        return std::nullopt;
+    }
+
+    // The key the task is registered under in the loader (none: -1).
+    int32_t taskKey() const { return taskKey_; }
+
+protected:
+    // Keeps what the caller gave (the mode is never kept).
+    void store(const LoadArguments& arguments);
+    // The Lua function, then the host callback. A Lua error is logged and the host
+    // callback still runs: the caller's mistake must not leave the task behind.
+    void callCaller(const std::shared_ptr<AutoRes>& handle);
+    // Leaves the loader's task list and lets the next waiting load in.
+    void finish();
+
+private:
+    friend class AddressableMgr;
+    std::string resAddress_;
+    std::string resLabel_;
+    int32_t resMode_ = 0;
+    int32_t taskKey_ = -1;
+};
+
+}  // namespace resource

@@ -1,0 +1,166 @@
+#include "resource/loader/AddressableMgr.h"
+
+#include <fmt/format.h>
+#include <lua.hpp>
+
+#include "content/asset/Asset.h"
+#include "engine/bundle/Resources.h"
+#include "engine/log/Log.h"
+#include "engine/testing/Reset.h"
+#include "host/scene/SceneManager.h"
+#include "resource/handle/ResourcesManager.h"
+#include "resource/loader/AddressTasks.h"
+#include "resource/loader/LoadTypes.h"
+#include "script/bridge/Bridge.h"
+#include "script/vm/Lua.h"
+#include "util/toolbox/CoreUtility.h"
+
+namespace resource {
+namespace {
+
+struct LoaderState {
+    std::map<int32_t, std::shared_ptr<AddressBaseTask>> m_tasklist;
+    int32_t dicIdx = 0;
+    std::map<std::string, engine::Scene> m_scenelist;
+    bool isInitShader = false;
+    std::deque<WaitItem> m_waitlist;
+    std::shared_ptr<AddressLuaTask> lua_asset = std::make_shared<AddressLuaTask>();
+};
+
+LoaderState& state() {
+    static auto* created = [] {
+        auto* s = new LoaderState();
+        engine::addResetHook([s] {
+            LoaderState discarded = std::move(*s);
+            *s = LoaderState();
+        });
+        return s;
+    }();
+    return *created;
+}
+
+LoadArguments argumentsOf(const std::string& address, const std::string& label, int32_t mode,
+                          const bridge::LuaValue& data, const bridge::LuaTable& table, const bridge::LuaFunction& func,
+                          const std::shared_ptr<engine::Transform>& trans, const AddressAction& action,
+                          const std::any& action_params) {
+    return LoadArguments{address, label, mode, data, table, func, trans, action, action_params};
+}
+
+}  // namespace
+
+void AddressableMgr::registerTask(const std::shared_ptr<AddressBaseTask>& task) {
+    auto& s = state();
+    task->taskKey_ = s.dicIdx;
+    s.m_tasklist.emplace(s.dicIdx, task);
+    ++s.dicIdx;
+}
+
+void AddressableMgr::loadAsset(const std::string& address, const std::string& label, int32_t mode,
+                               const bridge::LuaValue& data, const bridge::LuaTable& table,
+                               const bridge::LuaFunction& func, const std::shared_ptr<engine::Transform>& trans,
+                               const AddressAction& action, const std::any& action_params) {
+    std::shared_ptr<AddressBaseTask> task;
+    LoadArguments arguments = argumentsOf(address, label, mode, data, table, func, trans, action, action_params);
+    if (!label.empty()) {
+        task = std::make_shared<AddressMulTask>();
+    } else {
+        task = std::make_shared<AddressSingleTask>();
+        arguments.mode = 0;
+    }
+    registerTask(task);
+    task->load(arguments);
+}
+
+std::shared_ptr<AutoRes> AddressableMgr::loadAsset1(const std::string& address) {
+    std::shared_ptr<content::Request> request;
+    if (LoadTypes::isLoadOnly(address)) request = content::Asset::loadAsset(address);
+    else request = content::Asset::instantiate(address, nullptr, false);
+    return ResourcesManager::createAutoAsset(std::move(request));
+}
+
+void AddressableMgr::releaseAsset(const std::shared_ptr<content::Request>& request) { ResourcesManager::release(request); }
+
+void AddressableMgr::releaseAsset(const std::shared_ptr<engine::Object>& object) { ResourcesManager::release(object); }
+
+std::optional<std::string> AddressableMgr::loadLua(const std::string& address) {
+    LoadArguments arguments;
+    arguments.address = address;
+    return state().lua_asset->load(arguments);
+}
+
+void AddressableMgr::loadScene(const std::string& address, const std::string& label, int32_t mode,
+                               const bridge::LuaValue& data, const bridge::LuaTable& table,
+                               const bridge::LuaFunction& func) {
+    (void)label;
+    (void)mode;
+    auto task = std::make_shared<AddressSceneTask>();
+    registerTask(task);
+    task->load(argumentsOf(address, {}, 0, data, table, func, nullptr, nullptr, {}));
+}
+
+void AddressableMgr::unloadScene(const std::string& address, const bridge::LuaTable& table,
+                                 const bridge::LuaFunction& func) {
+    auto& scenes = state().m_scenelist;
+    auto found = scenes.find(address);
+    if (found == scenes.end()) return;
+    scenes.erase(found);
+    auto request = content::Asset::unLoadSceneAsync(address);
+    if (!request) return;
+    request->unLoadedAction.push_back([address, table, func](content::SceneRequest& unloaded) {
+        host::SceneManager::removeScene(address);
+        if (unloaded.result() != content::Request::EResult::Success) {
+            engine::Log::error("Failed to unload scene at address: " + address);
+            return;
+        }
+        if (!func.isNil()) {
+            try {
+                if (!table.isNil()) func.call(table);
+                else func.call();
+            } catch (const std::exception& e) {
+                engine::Log::error(e.what());
+            }
+        }
+        collectUnreferenced();
+    });
+}
+
+const std::vector<std::string>& AddressableMgr::GetLoadType() { return LoadTypes::extensions(); }
+
+void AddressableMgr::loadNextAsset() {
+    auto& s = state();
+    if (static_cast<int32_t>(s.m_tasklist.size()) >= TASK_MAX_COUNT) return;
+    if (s.m_waitlist.empty()) return;
+    WaitItem item = std::move(s.m_waitlist.front());
+    s.m_waitlist.pop_front();
+    engine::Log::info(fmt::format("loadNextAsset ;{}", s.m_waitlist.size()));
+    loadAsset(item.m_address, item.m_label, item.m_mode, item.m_data, item.m_table, item.m_func, item.m_trans,
+              item.m_action, item.m_action_params);
+}
+
+void AddressableMgr::removeTask(const AddressBaseTask* curtask) {
+    // Each task is registered once, under the key it keeps.
+    auto& tasks = state().m_tasklist;
+    if (!curtask) return;
+    auto found = tasks.find(curtask->taskKey_);
+    if (found != tasks.end() && found->second.get() == curtask) tasks.erase(found);
+}
+
+size_t AddressableMgr::taskCount() { return state().m_tasklist.size(); }
+int32_t AddressableMgr::nextTaskKey() { return state().dicIdx; }
+bool AddressableMgr::isInitShader() { return state().isInitShader; }
+void AddressableMgr::setInitShader(bool loaded) { state().isInitShader = loaded; }
+std::deque<WaitItem>& AddressableMgr::waitlist() { return state().m_waitlist; }
+const std::map<std::string, engine::Scene>& AddressableMgr::sceneList() { return state().m_scenelist; }
+
+void AddressableMgr::recordScene(const std::string& address, engine::Scene scene) {
+    state().m_scenelist[address] = scene;
+}
+
+void AddressableMgr::collectUnreferenced() {
+    util::CoreUtility::GCCollect(true);
+    // Handles live in the VM: its collector is what finalizes the ones nobody references.
+    if (lua_State* L = script::Lua::raw()) lua_gc(L, LUA_GCCOLLECT, 0);
+    engine::Resources::unloadUnusedAssets();
+}
+
+}  // namespace resource

@@ -1,0 +1,80 @@
+#pragma once
+// The loader that the scripts (through AssetProxy) and the host's presentation code use.
+//
+// A caller names an asset by address, a group by label or a scene by address, and gives a
+// Lua function (with an optional table and a data value) or a host callback. The loader
+// starts the matching content request, keeps a task alive while it runs, and on completion
+// hands the caller an AutoRes that keeps the loaded thing alive until it is disposed of
+// (none when the load failed). Whether an address is loaded or instantiated is decided by
+// its extension (LoadTypes). It also reads the VM's compiled chunks (loadLua) and warms up
+// the "shader" label.
+//
+// Failed requests are not released: they keep their place in the content registries, so a
+// later load of the same address fails again at once, without a new download.
+//
+// Process-wide state; main thread only.
+#include <any>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/request/Request.h"
+#include "engine/scene/Scene.h"
+#include "resource/handle/AutoRes.h"
+#include "resource/loader/AddressTask.h"
+#include "resource/loader/WaitItem.h"
+
+namespace resource {
+
+class AddressableMgr {
+public:
+    // The wait queue's task limit. At 0 the queue never runs; no operation adds to it.
+    static constexpr int32_t TASK_MAX_COUNT = 0;
+
+    // A label makes a label task; otherwise a single task, with no label and mode 0. The
+    // mode has no further effect.
+    static void loadAsset(const std::string& address, const std::string& label, int32_t mode,
+                          const bridge::LuaValue& data, const bridge::LuaTable& table, const bridge::LuaFunction& func,
+                          const std::shared_ptr<engine::Transform>& trans, const AddressAction& action,
+                          const std::any& action_params);
+    // Synchronous: the loaded asset or the new instance. For an address missing from the
+    // catalogue the handle stands for nothing (its sign has no request).
+    static std::shared_ptr<AutoRes> loadAsset1(const std::string& address);
+    // Releases a loading request other than a scene request; anything else is left.
+    static void releaseAsset(const std::shared_ptr<content::Request>& request);
+    static void releaseAsset(const std::shared_ptr<engine::Object>& object);
+    // The bytes of a compiled chunk, or none (missing, or not a text asset).
+    static std::optional<std::string> loadLua(const std::string& address);
+    // An additive scene load; the caller is called only on success.
+    static void loadScene(const std::string& address, const std::string& label, int32_t mode,
+                          const bridge::LuaValue& data, const bridge::LuaTable& table, const bridge::LuaFunction& func);
+    // Unloads a scene loaded through loadScene; `func` (with `table` as its argument when
+    // given) runs once the scene is gone. Anything else is ignored.
+    static void unloadScene(const std::string& address, const bridge::LuaTable& table, const bridge::LuaFunction& func);
+
+    static const std::vector<std::string>& GetLoadType();
+    static void loadNextAsset();
+    static void removeTask(const AddressBaseTask* curtask);
+
+    // State, for the tasks and for tests.
+    static size_t taskCount();
+    static int32_t nextTaskKey();  // dicIdx
+    static bool isInitShader();
+    static void setInitShader(bool loaded);
+    static std::deque<WaitItem>& waitlist();
+    static const std::map<std::string, engine::Scene>& sceneList();
+    static void recordScene(const std::string& address, engine::Scene scene);
+    // After a scene load or unload: a full collection, so that handles the scripts no
+    // longer reference are finalized, then the engine's sweep of unreferenced assets.
+    static void collectUnreferenced();
+
+private:
+    static void registerTask(const std::shared_ptr<AddressBaseTask>& task);
+};
+
+}  // namespace resource

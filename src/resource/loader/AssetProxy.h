@@ -1,0 +1,50 @@
+#pragma once
+// The scripts' entry to the loader (bound into Lua as AssetProxy).
+//
+// Load(name, data, func, table, trans) calls func(handle, data), or func(table, handle,
+// data) with a table, once the asset is loaded or instantiated (handle nil on failure).
+// The forms with a user-interface component use the component's Lua peer table as the
+// table; the UI toolkit supplies the lookup (setPeerLookup), and without one the table is
+// none. Scene names without "Assets/Libraries/" are levels: "Town" is
+// "Assets/Libraries/Level/Levels/Town".
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "resource/handle/AutoRes.h"
+#include "script/bridge/LuaRef.h"
+#include "script/bridge/LuaValue.h"
+
+namespace resource {
+
+class AssetProxy {
+public:
+    using PeerLookup = std::function<bridge::LuaTable(engine::Component&)>;
+
+    static void SetLoadingPriority(int level);
+    static void Load(const std::string& name, const bridge::LuaValue& data, const bridge::LuaFunction& func,
+                     const bridge::LuaTable& table, const std::shared_ptr<engine::Transform>& trans);
+    static void Load(const std::string& name, const bridge::LuaValue& data, const bridge::LuaFunction& func,
+                     engine::Component* component, const std::shared_ptr<engine::Transform>& trans);
+    static std::shared_ptr<AutoRes> LoadSyn(const std::string& name);
+    static void Destroy(const std::shared_ptr<engine::Object>& object);
+    static void LoadScene(const std::string& name, const bridge::LuaValue& data, const bridge::LuaTable& table,
+                          const bridge::LuaFunction& func);
+    static void LoadScene(const std::string& name, const bridge::LuaValue& data, engine::Component* component,
+                          const bridge::LuaFunction& func);
+    static void UnloadScene(const std::string& name, const bridge::LuaTable& table, const bridge::LuaFunction& func);
+    static void RetryDownLoadAssets() {}
+    static void BeginBGDownLoad(const bridge::LuaValue&) {}
+    static void AbortBGDownLoad(const bridge::LuaValue&) {}
+
+    // "Town" -> "Assets/Libraries/Level/Levels/Town"; names holding "Assets/Libraries/" stay.
+    static std::string sceneAddress(const std::string& name);
+    static void setPeerLookup(PeerLookup lookup);
+
+private:
+    static bridge::LuaTable peerOf(engine::Component* component);
+};
+
+}  // namespace resource

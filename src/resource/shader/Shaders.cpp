@@ -1,0 +1,59 @@
+#include "resource/shader/Shaders.h"
+
+#include "engine/testing/Reset.h"
+
+namespace resource {
+namespace {
+
+struct ShaderState {
+    std::map<std::string, std::shared_ptr<engine::DataAsset>, std::less<>> shaderMap;
+    size_t warmedUp = 0;
+};
+
+ShaderState& state() {
+    static auto* created = [] {
+        auto* s = new ShaderState();
+        engine::addResetHook([s] { *s = ShaderState(); });
+        return s;
+    }();
+    return *created;
+}
+
+bool isDataOfType(const engine::Object* object, std::string_view type) {
+    auto* data = dynamic_cast<const engine::DataAsset*>(object);
+    return data && data->dataType() == type;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::DataAsset> Shaders::Find(const std::string& name) {
+    auto& map = state().shaderMap;
+    auto found = map.find(name);
+    if (found == map.end() || engine::isNull(found->second.get())) return nullptr;
+    return found->second;
+}
+
+void Shaders::Cache(const std::vector<std::shared_ptr<engine::DataAsset>>& shaders) {
+    auto& map = state().shaderMap;
+    for (const auto& shader : shaders)
+        if (shader) map.emplace(nameOf(*shader), shader);
+}
+
+void Shaders::CleanCache() { state().shaderMap.clear(); }
+size_t Shaders::count() { return state().shaderMap.size(); }
+
+bool Shaders::isShader(const engine::Object* object) { return isDataOfType(object, shaderType); }
+bool Shaders::isVariantCollection(const engine::Object* object) { return isDataOfType(object, variantCollectionType); }
+
+std::string Shaders::nameOf(const engine::DataAsset& shader) {
+    if (auto name = shader.get<std::string>("name"); name && !name->empty()) return *name;
+    return shader.name();
+}
+
+void Shaders::WarmUp(const std::shared_ptr<engine::DataAsset>& collection) {
+    if (collection) ++state().warmedUp;
+}
+
+size_t Shaders::warmedUpCount() { return state().warmedUp; }
+
+}  // namespace resource

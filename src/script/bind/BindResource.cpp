@@ -1,0 +1,160 @@
+// AssetProxy, AutoRes, AssetSign and Shaders; the loaded things a handle reads back
+// (text and data assets, object templates, scenes).
+#include "engine/bundle/Asset.h"
+#include "engine/bundle/ObjectTemplate.h"
+#include "resource/handle/AutoRes.h"
+#include "resource/handle/ResourcesManager.h"
+#include "resource/loader/AssetProxy.h"
+#include "resource/shader/Shaders.h"
+#include "script/bind/Bindings.h"
+#include "script/bridge/Binder.h"
+
+namespace script {
+namespace {
+
+// A scene as a handle reads it: a value with the engine scene's facts.
+struct SceneValue {
+    engine::Scene scene;
+    bool operator==(const SceneValue& other) const { return scene == other.scene; }
+};
+
+// What assetSign.asset gives: the object (under its most derived bound type), the
+// label's objects as an array, the scene, or nil.
+struct LoadedThing {
+    content::ResultObject result;
+};
+
+}  // namespace
+}  // namespace script
+
+namespace bridge {
+
+template <>
+struct BindAsValue<script::SceneValue> : std::true_type {};
+
+template <>
+struct Stack<script::LoadedThing> {
+    static void push(lua_State* L, const script::LoadedThing& thing) {
+        const auto& result = thing.result;
+        if (const auto* objects = result.objects()) {
+            Stack<std::vector<std::shared_ptr<engine::Object>>>::push(L, *objects);
+        } else if (result.isScene()) {
+            pushValue(L, script::SceneValue{result.scene()});
+        } else {
+            pushObject(L, result.object());
+        }
+    }
+    static bool check(lua_State*, int) { return true; }
+    static script::LoadedThing get(lua_State*, int) { return {}; }
+    static std::string luaType() { return "any"; }
+};
+
+}  // namespace bridge
+
+namespace script {
+namespace {
+
+using bridge::LuaFunction;
+using bridge::LuaTable;
+using bridge::LuaValue;
+using resource::AssetProxy;
+using resource::AssetSign;
+using resource::AutoRes;
+using TransformPtr = std::shared_ptr<engine::Transform>;
+
+void bindAssetProxy(bridge::ModuleBinder& root) {
+    // Table forms first: a nil table then takes the table form, not the component one.
+    root.staticClass("AssetProxy")
+        .function("SetLoadingPriority", [](int level) { AssetProxy::SetLoadingPriority(level); })
+        .function(
+            "Load", [](std::string name) { AssetProxy::Load(name, {}, {}, LuaTable(), nullptr); },
+            [](std::string name, LuaValue data) { AssetProxy::Load(name, data, {}, LuaTable(), nullptr); },
+            [](std::string name, LuaValue data, LuaFunction func) {
+                AssetProxy::Load(name, data, func, LuaTable(), nullptr);
+            },
+            [](std::string name, LuaValue data, LuaFunction func, LuaTable table) {
+                AssetProxy::Load(name, data, func, table, nullptr);
+            },
+            [](std::string name, LuaValue data, LuaFunction func, engine::Component* component) {
+                AssetProxy::Load(name, data, func, component, nullptr);
+            },
+            [](std::string name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
+                AssetProxy::Load(name, data, func, table, trans);
+            },
+            [](std::string name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
+                AssetProxy::Load(name, data, func, component, trans);
+            })
+        .function("LoadSyn", [](std::string name) { return AssetProxy::LoadSyn(name); })
+        .function("Destroy", [](LuaValue) {
+            // Scripts hold handles, never requests: there is nothing a script could pass
+            // that the loader releases (handles are disposed of, not destroyed).
+        })
+        .function(
+            "LoadScene", [](std::string name) { AssetProxy::LoadScene(name, {}, LuaTable(), {}); },
+            [](std::string name, LuaValue data) { AssetProxy::LoadScene(name, data, LuaTable(), {}); },
+            [](std::string name, LuaValue data, LuaTable table) { AssetProxy::LoadScene(name, data, table, {}); },
+            [](std::string name, LuaValue data, LuaTable table, LuaFunction func) {
+                AssetProxy::LoadScene(name, data, table, func);
+            },
+            [](std::string name, LuaValue data, engine::Component* component, LuaFunction func) {
+                AssetProxy::LoadScene(name, data, component, func);
+            })
+        .function(
+            "UnloadScene", [](std::string name) { AssetProxy::UnloadScene(name, LuaTable(), {}); },
+            [](std::string name, LuaTable table) { AssetProxy::UnloadScene(name, table, {}); },
+            [](std::string name, LuaTable table, LuaFunction func) { AssetProxy::UnloadScene(name, table, func); })
+        .function("RetryDownLoadAssets", [] { AssetProxy::RetryDownLoadAssets(); })
+        .function("BeginBGDownLoad", [](LuaValue value) { AssetProxy::BeginBGDownLoad(value); })
+        .function("AbortBGDownLoad", [](LuaValue value) { AssetProxy::AbortBGDownLoad(value); });
+}
+
+void bindHandles(bridge::ModuleBinder& root) {
+    root.klass<AssetSign>("AssetSign")
+        .constructor<>()
+        .property("sign", [](AssetSign& s) { return s.sign(); }, [](AssetSign& s, int32_t v) { s.setSign(v); })
+        .property("asset", [](AssetSign& s) { return LoadedThing{s.asset()}; }, [](AssetSign&, LuaValue) {})
+        .property("assets", [](AssetSign& s) { return LoadedThing{s.assets()}; }, [](AssetSign&, LuaValue) {});
+    root.klass<AutoRes>("AutoRes")
+        .constructor<>()
+        .method("Dispose", [](AutoRes& r) { r.Dispose(); })
+        .property("isDisposed", [](AutoRes& r) { return r.isDisposed(); },
+                  [](AutoRes& r, bool disposed) { r.setIsDisposed(disposed); })
+        .property("assetSign", [](AutoRes& r) { return r.assetSign(); },
+                  [](AutoRes& r, std::shared_ptr<AssetSign> sign) { r.setAssetSign(std::move(sign)); });
+}
+
+void bindShaders(bridge::ModuleBinder& root) {
+    root.staticClass("Shaders")
+        .function("Find", [](std::string name) { return resource::Shaders::Find(name); })
+        .function("CleanCache", [] { resource::Shaders::CleanCache(); });
+}
+
+void bindLoadedThings(bridge::ModuleBinder& root) {
+    auto engineModule = root.module("Engine");
+    engineModule.klass<engine::TextAsset, engine::Object>("TextAsset")
+        .property("text", [](engine::TextAsset& a) { return std::string(a.text()); })
+        .property("bytes", [](engine::TextAsset& a) { return std::string(a.bytes()); });
+    engineModule.klass<engine::DataAsset, engine::Object>("DataAsset")
+        .property("dataType", [](engine::DataAsset& a) { return a.dataType(); });
+    engineModule.klass<engine::ObjectTemplate, engine::Object>("ObjectTemplate");
+    engineModule.module("SceneManagement")
+        .klass<SceneValue>("Scene")
+        .property("name", [](SceneValue& s) { return s.scene.name(); })
+        .property("path", [](SceneValue& s) { return s.scene.path(); })
+        .property("isLoaded", [](SceneValue& s) { return s.scene.isLoaded(); })
+        .property("rootCount", [](SceneValue& s) { return s.scene.rootCount(); })
+        .method("IsValid", [](SceneValue& s) { return s.scene.isValid(); })
+        .method("GetRootGameObjects", [](SceneValue& s) { return s.scene.rootGameObjects(); });
+}
+
+}  // namespace
+
+void bindResource(lua_State* L) {
+    bridge::ModuleBinder root(L);
+    bindAssetProxy(root);
+    bindHandles(root);
+    bindShaders(root);
+    bindLoadedThings(root);
+}
+
+}  // namespace script
