@@ -133,7 +133,7 @@ TEST_F(Binding, DestroyedEngineObjectsAreNilAndEqualEachOther) {
     pushObject(vm.raw(), dead);
     EXPECT_TRUE(lua_isnil(vm.raw(), -1));  // a destroyed object is pushed as nil
     lua_pop(vm.raw(), 1);
-    EXPECT_NE(error("keep:Grow(1)").find("destroyed"), std::string::npos);
+    EXPECT_EQ(error("keep:Grow(1)"), "test:1: invalid arguments to method: Game.Thing.Grow");
 }
 
 TEST_F(Binding, StaticClassesHaveFunctionsAndVariables) {
@@ -146,6 +146,13 @@ TEST_F(Binding, StaticClassesHaveFunctionsAndVariables) {
         assert(Game.Mood.Angry == 2)
     )");
     EXPECT_EQ(counter, 5);
+}
+
+TEST_F(Binding, ReadOnlyStaticVariablesRefuseWritesAndOtherKeysExtendTheTable) {
+    EXPECT_NE(error("Counter.fixed = 1").find("field or property fixed of Counter cannot be set"), std::string::npos);
+    run("assert(Counter.fixed == 7)");
+    run("Counter.extra = 3 assert(Counter.extra == 3)");
+    run("function Game.Thing.Describe(self) return 'thing ' .. self.size end assert(Game.Crate.New('c'):Describe() == 'thing 1')");
 }
 
 TEST_F(Binding, TheRegistryKnowsWhatIsBound) {

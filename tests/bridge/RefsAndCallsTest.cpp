@@ -65,6 +65,30 @@ TEST_F(Vm, ExplicitProtocolReadsTheTopResult) {
     EXPECT_EQ(lua_gettop(L), top);
 }
 
+TEST_F(Vm, ExplicitCallsNestAndKeepTheStackBalanced) {
+    // The function calls back into the host, which calls the same reference again.
+    static LuaFunction* self = nullptr;
+    lua_register(L, "again", [](lua_State*) -> int {
+        self->beginPCall();
+        self->pushArg(0);
+        self->pcall();
+        self->endPCall();
+        return 0;
+    });
+    run("function f(depth) if depth > 0 then again() end return depth, 'second' end");
+    LuaFunction f = vm.getFunction("f");
+    self = &f;
+    int top = lua_gettop(L);
+    for (int i = 0; i < 3; ++i) {
+        f.beginPCall();
+        f.pushArg(1);
+        f.pcall();
+        EXPECT_EQ(f.check<int>(), 1);  // the first result, not the last
+        f.endPCall();
+    }
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
 TEST_F(Vm, InvokeReturnsEveryResult) {
     run("function two() return 1, 'x' end function none() end");
     auto results = vm.getFunction("two").invoke({});
@@ -123,6 +147,13 @@ TEST_F(Vm, ChunksComeFromTheReaderAndDottedRequiresUseSlashes) {
     EXPECT_EQ(asked, (std::vector<std::string>{"main", "ui/login"}));
     EXPECT_THROW(vm.doFile("absent"), LuaException);
     EXPECT_THROW(vm.doString("require('absent.module')"), LuaException);
+}
+
+TEST_F(Vm, AReaderErrorInsideRequireReachesTheScriptWithItsMessage) {
+    vm.setChunkReader([](const std::string&) -> std::optional<std::string> {
+        throw std::runtime_error("bundle is corrupted");
+    });
+    vm.doString("local ok, e = pcall(require, 'x') assert(not ok and e:find('bundle is corrupted'), e)");
 }
 
 TEST_F(Vm, EmmyCoreNeverReachesTheReader) {

@@ -96,10 +96,11 @@ int instanceNewIndex(lua_State* L) {
                       box ? box->type->fullName.c_str() : "?");
 }
 
-// Class.key for a missing key: a static getter, else the base class.
+// Class.key for a missing key: a static getter (its table chains to the base's), else the
+// base class table (inherited methods and functions).
 int staticIndex(lua_State* L) {
     lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
+    lua_gettable(L, lua_upvalueindex(1));
     if (lua_isfunction(L, -1)) {
         lua_call(L, 0, 1);
         return 1;
@@ -113,7 +114,8 @@ int staticIndex(lua_State* L) {
     return 0;
 }
 
-// Class.key = value: a static setter, else a plain field (scripts may extend tables).
+// Class.key = value: a static setter; a bound variable without one is read-only; any other
+// key becomes a plain field (scripts may extend class tables).
 int staticNewIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(1));
@@ -122,6 +124,12 @@ int staticNewIndex(lua_State* L) {
         lua_call(L, 1, 0);
         return 0;
     }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1))
+        return luaL_error(L, "field or property %s of %s cannot be set", lua_tostring(L, 2),
+                          lua_tostring(L, lua_upvalueindex(3)));
     lua_pop(L, 1);
     lua_rawset(L, 1);
     return 0;
@@ -182,7 +190,7 @@ void pushChildTable(lua_State* L, int parentIdx, const std::string& name) {
     lua_setfield(L, parentIdx, name.c_str());
 }
 
-void installStaticAccess(lua_State* L, int idx, Tables& tables, int baseClassIdx) {
+void installStaticAccess(lua_State* L, int idx, Tables& tables, int baseClassIdx, const std::string& fullName) {
     lua_newtable(L);
     tables.push("staticGetters");
     if (baseClassIdx) lua_pushvalue(L, baseClassIdx);
@@ -190,7 +198,9 @@ void installStaticAccess(lua_State* L, int idx, Tables& tables, int baseClassIdx
     lua_pushcclosure(L, staticIndex, 2);
     lua_setfield(L, -2, "__index");
     tables.push("staticSetters");
-    lua_pushcclosure(L, staticNewIndex, 1);
+    tables.push("staticGetters");
+    lua_pushlstring(L, fullName.data(), fullName.size());
+    lua_pushcclosure(L, staticNewIndex, 3);
     lua_setfield(L, -2, "__newindex");
     lua_setmetatable(L, idx);
 }
@@ -206,10 +216,10 @@ void buildInstanceMetatable(lua_State* L, const TypeInfo* type, Tables& tables) 
             return;
         }
         int baseMeta = lua_gettop(L);
-        for (const char* role : {"getters", "setters"}) {
+        for (const char* role : {"getters", "setters", "staticGetters", "staticSetters"}) {
             tables.push(role);
             lua_newtable(L);
-            lua_getfield(L, baseMeta, role[0] == 'g' ? ".getters" : ".setters");
+            lua_getfield(L, baseMeta, (std::string(".") + role).c_str());
             lua_setfield(L, -2, "__index");
             lua_setmetatable(L, -2);
             lua_pop(L, 1);
@@ -230,10 +240,10 @@ void buildInstanceMetatable(lua_State* L, const TypeInfo* type, Tables& tables) 
     lua_setfield(L, meta, "__tostring");
     pushShared(L, "__gc", collect);
     lua_setfield(L, meta, "__gc");
-    tables.push("getters");
-    lua_setfield(L, meta, ".getters");
-    tables.push("setters");
-    lua_setfield(L, meta, ".setters");
+    for (const char* role : {"getters", "setters", "staticGetters", "staticSetters"}) {
+        tables.push(role);
+        lua_setfield(L, meta, (std::string(".") + role).c_str());
+    }
     lua_pushstring(L, type->fullName.c_str());
     lua_setfield(L, meta, "__name");
     lua_pushvalue(L, meta);
@@ -310,7 +320,7 @@ void ModuleBinder::addVariable(const std::string& name, detail::Overloads getter
             lua_pop(L_, 1);
         }
         pushTable();
-        detail::installStaticAccess(L_, lua_gettop(L_), *tables_, 0);
+        detail::installStaticAccess(L_, lua_gettop(L_), *tables_, 0, fullName_);
         lua_pop(L_, 1);
         staticAccess_ = true;
     }

@@ -62,7 +62,7 @@ private:
 void pushChildTable(lua_State* L, int parentIdx, const std::string& name);
 // Gives the table at idx a metatable that serves static variables from the tables
 // "getters"/"setters" of `tables` (and falls back to `baseClassIdx` when not 0).
-void installStaticAccess(lua_State* L, int idx, Tables& tables, int baseClassIdx);
+void installStaticAccess(lua_State* L, int idx, Tables& tables, int baseClassIdx, const std::string& fullName);
 // Builds the instance metatable of `type`, linked to its base's.
 void buildInstanceMetatable(lua_State* L, const TypeInfo* type, Tables& tables);
 
@@ -188,8 +188,9 @@ public:
             registry::pushClassTable(L_, type.base);
             baseIdx = lua_gettop(L_);
         }
-        detail::installStaticAccess(L_, classIdx, *tables_, baseIdx);
+        // The instance metatable first: it links this class's static tables to the base's.
         detail::buildInstanceMetatable(L_, type_, *tables_);
+        detail::installStaticAccess(L_, classIdx, *tables_, baseIdx, fullName_);
         lua_settop(L_, parentIdx - 1);
     }
     ClassBinder(ClassBinder&&) = default;

@@ -33,11 +33,6 @@ int dispatch(lua_State* L) {
         failed = true;
     }
     if (failed) return lua_error(L);
-    if (results < 0 && count > 0) {
-        Box* self = toBox(L, 1);
-        if (self && self->isDestroyedEngineObject())
-            return luaL_error(L, "%s: the object has been destroyed", method->fullName.c_str());
-    }
     if (results < 0) return luaL_error(L, "invalid arguments to method: %s", method->fullName.c_str());
     // Overloads push their results above the arguments and never pop them.
     assert(lua_gettop(L) == count + results);

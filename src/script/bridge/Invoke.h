@@ -42,7 +42,6 @@ auto adaptMember(R (T::*f)(A...) const) {
     return [f](T& self, A... a) -> R { return (self.*f)(std::forward<A>(a)...); };
 }
 
-// Turns member function pointers into callables taking the receiver first.
 template <class F>
 auto adapt(F f) {
     if constexpr (std::is_member_function_pointer_v<F>) {

@@ -119,27 +119,23 @@ std::vector<LuaValue> LuaFunction::invoke(const std::vector<LuaValue>& args) con
 void LuaFunction::beginPCall() const {
     lua_State* L = state();
     if (!L) return;
-    callBase_ = lua_gettop(L);
+    callBases_.push_back(lua_gettop(L));
     push(L);
 }
 
-void LuaFunction::pcall() const {
+void LuaFunction::pcall(int results) const {
     lua_State* L = state();
-    if (!L || callBase_ < 0) return;
-    int nargs = lua_gettop(L) - callBase_ - 1;
-    int base = callBase_;
-    try {
-        callPushed(base, nargs, LUA_MULTRET);
-    } catch (...) {
-        callBase_ = -1;
-        throw;
-    }
+    if (!L || callBases_.empty()) return;
+    int base = callBases_.back();
+    int nargs = lua_gettop(L) - base - 1;
+    callPushed(base, nargs, results);
 }
 
 void LuaFunction::endPCall() const {
-    lua_State* L = state();
-    if (L && callBase_ >= 0) lua_settop(L, callBase_);
-    callBase_ = -1;
+    if (callBases_.empty()) return;
+    int base = callBases_.back();
+    callBases_.pop_back();
+    if (lua_State* L = state()) lua_settop(L, base);
 }
 
 }  // namespace bridge

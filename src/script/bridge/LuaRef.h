@@ -77,11 +77,14 @@ public:
     // Calls with a list of arguments and returns every result.
     std::vector<LuaValue> invoke(const std::vector<LuaValue>& args) const;
 
-    // The explicit protocol: beginPCall, pushArg..., pcall, check... (top result), endPCall.
+    // The explicit protocol: beginPCall, pushArg..., pcall, check (the result), endPCall.
+    // pcall keeps `results` results (missing ones are nil), so the top one is the first the
+    // function returned. Calls nest: a call made while another is open (the function calling
+    // back into the host, which calls it again) has its own stack base.
     void beginPCall() const;
     template <class T>
     void pushArg(const T& value) const;
-    void pcall() const;
+    void pcall(int results = 1) const;
     template <class T>
     T check() const;
     void endPCall() const;
@@ -89,7 +92,7 @@ public:
 private:
     void callPushed(int base, int nargs, int nresults) const;
     [[noreturn]] void raiseCallError(lua_State* L, int base) const;
-    mutable int callBase_ = -1;
+    mutable std::vector<int> callBases_;  // one per open explicit call, innermost last
 };
 
 }  // namespace bridge

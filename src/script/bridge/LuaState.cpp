@@ -26,12 +26,21 @@ std::string slashes(std::string name) {
     return name;
 }
 
-// package.loaders entry: modules come from the host's chunk reader.
+// package.loaders entry: modules come from the host's chunk reader. A host error inside the
+// reader becomes a Lua error with its message, raised after the catch block is left.
 int loadModule(lua_State* L) {
     std::string name = luaL_checkstring(L, 1);
     LuaState* state = LuaState::fromRaw(L);
     std::string path = slashes(name);
-    std::optional<std::string> bytes = state ? state->readChunk(path) : std::nullopt;
+    std::optional<std::string> bytes;
+    bool failed = false;
+    try {
+        if (state) bytes = state->readChunk(path);
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+        failed = true;
+    }
+    if (failed) return lua_error(L);
     if (!bytes) {
         lua_pushfstring(L, "\n\tno chunk '%s' from the host's chunk reader", path.c_str());
         return 1;
@@ -207,7 +216,7 @@ LuaTable LuaState::newTable() const {
     return t;
 }
 
-void LuaState::beginPreload() { preloading_ = true; }
+void LuaState::beginPreload() {}
 
 void LuaState::registerPreload(const std::string& module, lua_CFunction loader) {
     lua_State* L = raw();
@@ -218,7 +227,7 @@ void LuaState::registerPreload(const std::string& module, lua_CFunction loader) 
     lua_pop(L, 2);
 }
 
-void LuaState::endPreload() { preloading_ = false; }
+void LuaState::endPreload() {}
 
 void LuaState::bindAll(const std::vector<BinderFn>& binders) {
     if (disposed()) return;

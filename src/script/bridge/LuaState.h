@@ -53,6 +53,7 @@ public:
     LuaTable getTable(const std::string& name, bool logMiss = true) const;
     LuaTable newTable() const;
 
+    // Preloaded modules: registered between begin and end (the pair marks the binding pass).
     void beginPreload();
     void registerPreload(const std::string& module, lua_CFunction loader);
     void endPreload();
@@ -73,7 +74,6 @@ private:
     LogHandler logHandler_;
     bool directLogging_ = true;
     bool started_ = false;
-    bool preloading_ = false;
     std::vector<std::string> searchPaths_;
 };
 

@@ -222,7 +222,12 @@ struct Stack<std::function<R(Args...)>> {
             } else {
                 f.beginPCall();
                 (f.pushArg(args), ...);
-                f.pcall();
+                try {
+                    f.pcall();
+                } catch (...) {
+                    f.endPCall();  // every begin has its end, also on errors
+                    throw;
+                }
                 R result = f.template check<R>();
                 f.endPCall();
                 return result;
@@ -264,7 +269,7 @@ void LuaFunction::pushArg(const T& value) const {
 template <class T>
 T LuaFunction::check() const {
     lua_State* L = state();
-    if (!L || lua_gettop(L) <= callBase_) return T{};
+    if (!L || callBases_.empty() || lua_gettop(L) <= callBases_.back()) return T{};
     if constexpr (std::is_pointer_v<T>) {
         return Stack<T>::get(L, -1);
     } else {

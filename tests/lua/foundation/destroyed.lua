@@ -22,6 +22,6 @@ return function(frame)
     if frame == 1 then return false end
     assert(bridge.isnull(c) and bridge.isnull(t))
     local ok, err = pcall(function() return c.name end)
-    assert(not ok and err:find("destroyed"), err)
+    assert(not ok and err:find("invalid arguments to method: Engine.Object.get_name", 1, true), err)
     return true
 end
