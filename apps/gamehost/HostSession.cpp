@@ -15,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
+#include "engine/web/WebRequests.h"
 #include "host/boot/Composition.h"
 #include "host/boot/ContentHooks.h"
 #include "host/boot/LauncherHooks.h"
@@ -48,6 +49,16 @@ engine::LogSeverity parseLevel(const std::string& level) {
     if (level == "error") return engine::LogSeverity::Error;
     if (level == "exception") return engine::LogSeverity::Exception;
     return engine::LogSeverity::Warning;
+}
+
+// Until every web request in flight has finished (or a few seconds have passed, for a
+// transfer that hangs); the next frame then sees them done.
+void awaitTransfers() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::WebRequests::inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        engine::WebRequests::poll();
+    }
 }
 
 std::string defaultDataDir() {
@@ -156,10 +167,10 @@ int HostSession::run(const FrameObserver& observer) {
             break;
         }
         if (observer && !observer(frame)) break;
-        // Unpaced frames would spin while the boot waits for package files on the transfer
-        // thread; give that thread the processor instead.
-        if (!options_.realtime && launcher->bootState() == host::Launcher::BootState::Running)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // Unpaced, the boot's reads of package files would take as many frames as the
+        // transfer thread happens to need: wait for them between frames instead, so that a
+        // run boots in the same number of frames on every machine.
+        if (!options_.realtime && launcher->bootState() == host::Launcher::BootState::Running) awaitTransfers();
         if (options_.realtime) {
             frameStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));
             std::this_thread::sleep_until(frameStart);

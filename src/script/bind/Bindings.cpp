@@ -13,6 +13,7 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindUtil,
         bindNet,
         bindResource,
+        bindUpdate,
     };
     return binders;
 }

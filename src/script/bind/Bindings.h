@@ -18,5 +18,6 @@ void bindInput(lua_State* L);
 void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
 void bindResource(lua_State* L);
+void bindUpdate(lua_State* L);
 
 }  // namespace script

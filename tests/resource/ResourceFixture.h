@@ -1,0 +1,155 @@
+#pragma once
+// The resource front-end over real bundles: the fixture game (fixtures/game) packed once per
+// test program by the real packer, copied per test as the application's package, a scratch
+// download directory and temporary cache, a canned content server, the start scene, and the
+// content start-up run as the boot runs it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/config/Assets.h"
+#include "content/config/LauncherParam.h"
+#include "content/init/AssetsBundleSystemInitialize.h"
+#include "content/init/InitializeRequest.h"
+#include "engine/app/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Routines.h"
+#include "engine/web/FakeWebTransport.h"
+#include "engine/web/WebRequests.h"
+#include "pack/Packer.h"
+#include "resource/handle/AutoRes.h"
+#include "resource/loader/AddressableMgr.h"
+#include "support/EngineTest.h"
+
+namespace resource::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The fixture game's package and server folders, packed on first use.
+inline const fs::path& packedGame() {
+    static const fs::path folder = [] {
+        fs::path out = fs::temp_directory_path() / ("gamehost-resource-game-" + std::to_string(::getpid()));
+        auto result = pack::packContent({std::string(GAMEHOST_RESOURCE_FIXTURES) + "/game", out.string(), {}});
+        if (!result.ok) throw std::runtime_error("packing the fixture game failed: " + result.error);
+        return out;
+    }();
+    return folder;
+}
+
+// What a host callback of the loader was handed, call by call.
+struct Received {
+    int calls = 0;
+    std::vector<std::shared_ptr<AutoRes>> handles;  // null entries for failed loads
+    std::vector<std::string> params;
+
+    AddressAction action() {
+        return [this](const std::shared_ptr<AutoRes>& handle, const std::any& value) {
+            ++calls;
+            handles.push_back(handle);
+            params.push_back(value.has_value() ? std::any_cast<std::string>(value) : std::string());
+        };
+    }
+};
+
+class ResourceTest : public EngineTest {
+protected:
+    ResourceTest() {
+        root = fs::temp_directory_path() / ("gamehost-resource-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(packedGame(), package(), fs::copy_options::recursive);
+        prepareDevice();
+    }
+    ~ResourceTest() override {
+        engine::resetForTests();
+        content::Assets::reset();
+        content::LauncherParam::reload();
+        engine::Application::reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // The device as the application finds it at start; files stay as they are, so a
+    // second call after engine::resetForTests() is the application's next start.
+    void prepareDevice() {
+        engine::Time::setSource(clock);
+        engine::Application::setStreamingAssetsPath(package().string());
+        engine::Application::setDataPath(package().string());
+        engine::Application::setPersistentDataPath((root / "data").string());
+        engine::Application::setTemporaryCachePath((root / "cache").string());
+        engine::Application::setPlaying(true);
+        content::Assets::reset();
+        content::LauncherParam::reload();
+        engine::WebRequests::setTransport(server);
+        engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
+        engine::SceneManager::setActiveScene(start);
+    }
+
+    fs::path package() const { return root / "package"; }
+    fs::path channelFolder() const { return package() / "Bundles" / "taptap"; }
+    fs::path downloads() const { return root / "data" / "Bundles" / "taptap"; }
+    // The package's file whose name starts with `prefix` (bundles carry their hash).
+    fs::path packageFile(const std::string& prefix) const {
+        for (const auto& entry : fs::directory_iterator(channelFolder()))
+            if (entry.path().filename().string().starts_with(prefix)) return entry.path();
+        return {};
+    }
+    fs::path serverFile(const std::string& prefix) const {
+        for (const auto& entry : fs::directory_iterator(package() / "Server"))
+            if (entry.path().filename().string().starts_with(prefix)) return entry.path();
+        return {};
+    }
+
+    // The content start-up as the boot runs it; the initialization request's result.
+    content::Request::EResult initialize() {
+        auto routine = engine::Routines::start(content::AssetsBundleSystemInitialize::instance().init());
+        for (int i = 0; i < 30 && !routine.isDone(); ++i) frame();
+        EXPECT_TRUE(routine.isDone());
+        auto request = content::InitializeRequest::instance();
+        return request ? request->result() : content::Request::EResult::Default;
+    }
+    void initialized() { ASSERT_EQ(initialize(), content::Request::EResult::Success); }
+
+    template <class Predicate>
+    bool runUntil(Predicate done, int limit = 60) {
+        for (int i = 0; i < limit && !done(); ++i) frame();
+        return done();
+    }
+
+    // A load through the loader with a host callback; the caller's value is `tag`.
+    void load(const std::string& address, Received& into, const std::string& tag = {}) {
+        AddressableMgr::loadAsset(address, {}, 3, {}, {}, {}, nullptr, into.action(), std::any(tag));
+    }
+    void loadLabel(const std::string& label, Received& into) {
+        AddressableMgr::loadAsset({}, label, 3, {}, {}, {}, nullptr, into.action(), std::any(std::string()));
+    }
+
+    // Lines logged exactly so.
+    size_t loggedLines(const std::string& text) const {
+        size_t count = 0;
+        for (const auto& line : log.lines()) count += line.text == text;
+        return count;
+    }
+
+    fs::path root;
+    std::shared_ptr<engine::FakeWebTransport> server = std::make_shared<engine::FakeWebTransport>();
+};
+
+}  // namespace resource::testing
