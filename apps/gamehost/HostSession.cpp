@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include "StartupUpdate.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -134,6 +135,7 @@ int HostSession::run(const FrameObserver& observer) {
     auto frameStart = std::chrono::steady_clock::now();
     int status = 0;
     bool vmStarted = false;
+    StartupUpdate update({options_.assumeYes, options_.storeAddress});
     for (long frame = 1; engine::Player::isRunning(); ++frame) {
         if (options_.frames && frame > *options_.frames) break;
         double step = 1.0 / (Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 30);
@@ -160,12 +162,16 @@ int HostSession::run(const FrameObserver& observer) {
             break;
         }
         if (script::Lua::luaState) vmStarted = true;
-        if (!vmStarted && launcher->bootState() == host::Launcher::BootState::Done && content::Assets::hotUpdate()) {
-            // The boot left the VM to the start-up content update, which this host lacks.
-            bootError_ = "the package switches the start-up content update on (hotUpdate), which this host does not have";
+        // The boot leaves the VM to the start-up content update, which hands over when done.
+        if (!vmStarted && launcher->bootState() == host::Launcher::BootState::Done && content::Assets::hotUpdate())
+            update.begin(launcher);
+        if (!update.error().empty()) {
+            bootError_ = update.error();
             status = 1;
             break;
         }
+        if (!options_.realtime && update.wantsPacing())
+            std::this_thread::sleep_for(std::chrono::duration<double>(step));
         if (observer && !observer(frame)) break;
         // Unpaced, the boot's reads of package files would take as many frames as the
         // transfer thread happens to need: wait for them between frames instead, so that a

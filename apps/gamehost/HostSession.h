@@ -16,6 +16,8 @@ struct SessionOptions {
     bool loadMain = true;       // run "main" and "client_main" (exec does not)
     std::string logLevel = "warning";
     std::string inputFile;      // a pointer replay (docs/INPUT.md), played from the first frame
+    bool assumeYes = false;     // confirm the start-up update's message boxes without waiting
+    std::string storeAddress;   // the application store, opened when a new package is needed
 };
 
 class HostSession {

@@ -114,6 +114,7 @@ TEST_F(TerminalDisplayTest, MessageBoxWaitsForEnterOnATerminal) {
 
 TEST_F(TerminalDisplayTest, MessageBoxIsPressedAutomaticallyOffATerminalOrWhenConfirmed) {
     for (auto [terminal, autoConfirm] : {std::pair{false, false}, std::pair{true, true}}) {
+        TerminalDisplay::uninstall();  // writes its last state, then the stream starts afresh
         clicks = 0;
         out.str("");
         install(terminal, autoConfirm);

@@ -146,6 +146,7 @@ void TerminalDisplay::install(TerminalOptions options) {
 void TerminalDisplay::uninstall() {
     auto& state = slot();
     if (!state) return;
+    present();  // what the screen shows last is written before the display goes
     endLine(*state);
     Player::removeSystem(state->systemId);
     state.reset();

@@ -28,6 +28,7 @@ struct TerminalOptions {
 class TerminalDisplay {
 public:
     static void install(TerminalOptions options);
+    // Presents the last state once more, ends the live line and stops presenting.
     static void uninstall();
     static bool installed();
     // One frame's presentation (the installed system runs it).

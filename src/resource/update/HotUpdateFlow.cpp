@@ -156,8 +156,10 @@ engine::Routine HotUpdate::updateRoutine() {
         co_return;
     }
     if (old && _versions->timestamp <= old->timestamp) {
-        // The next start keeps the newer list it has; its files must stay.
-        engine::Log::warning("The server's version list is not newer than the current one: no file is deleted.");
+        // The next start keeps the list it has (the newer one, or the package's when they are
+        // as new): its files must stay. An older list on the server is a publishing mistake.
+        if (_versions->timestamp < old->timestamp)
+            engine::Log::warning("The server's version list is older than the current one: no file is deleted.");
     } else if (old) {
         co_await clearUnused(old, _versions);
     }

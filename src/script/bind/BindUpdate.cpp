@@ -1,0 +1,28 @@
+// LoadingComponent: the loading screen the scripts drive, reached through its accessor.
+#include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
+#include "resource/update/LoadingComponent.h"
+#include "script/bind/Bindings.h"
+#include "script/bridge/Binder.h"
+
+namespace script {
+
+void bindUpdate(lua_State* L) {
+    using resource::LoadingComponent;
+    bridge::ModuleBinder root(L);
+    root.klass<LoadingComponent, engine::Behaviour>("LoadingComponent")
+        .staticProperty("instance", [] { return LoadingComponent::instance(); })
+        .property("value", [](LoadingComponent& c) { return c.value(); }, [](LoadingComponent& c, float v) { c.setValue(v); })
+        .method("DOValue", [](LoadingComponent& c, float a, float dur) { return c.DOValue(a, dur); })
+        .method("updateversion", [](LoadingComponent& c) { c.updateversion(); })
+        .method("updateTitleSize", [](LoadingComponent& c) { c.updateTitleSize(); })
+        .method("setTitle", [](LoadingComponent& c, std::string name) { c.setTitle(name); })
+        .property("gameName", [](LoadingComponent& c) { return c.gameName(); },
+                  [](LoadingComponent& c, std::string text) { c.setGameName(text); })
+        .property("gameType", [](LoadingComponent& c) { return c.gameType(); },
+                  [](LoadingComponent& c, std::string text) { c.setGameType(text); })
+        .property("gameNameVisible", [](LoadingComponent& c) { return c.gameNameVisible(); },
+                  [](LoadingComponent& c, bool visible) { c.setGameNameVisible(visible); });
+}
+
+}  // namespace script
