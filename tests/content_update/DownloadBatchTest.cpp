@@ -84,6 +84,17 @@ TEST_F(DownloadBatch, APermanentFailureIsRetriedTwiceWhileReachableThenFailsWith
     }
 }
 
+TEST_F(DownloadBatch, FailuresFillingEveryDownloadSlotAreRetriedAndThenFail) {
+    // As many failing files as the downloader runs at once: a group retry issued before the
+    // downloader has completed them would leave them holding its slots for good.
+    auto batch = batchOf({content("x1.bin", pattern(10), false), content("x2.bin", pattern(10), false),
+                          content("x3.bin", pattern(10), false)});
+    ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
+    EXPECT_EQ(batch->error, "Failed to download 3 files.");
+    for (const char* file : {"x1.bin", "x2.bin", "x3.bin"}) EXPECT_EQ(sentCount(file), 3u) << file;
+    EXPECT_FALSE(Downloader::isDownloading());
+}
+
 TEST_F(DownloadBatch, AFailingDownloadHoldsTheBatchUntilTheOthersFinish) {
     auto slow = heldContent("slow.bin", pattern(800));
     auto gone = content("gone.bin", pattern(10), false);

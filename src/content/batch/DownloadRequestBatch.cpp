@@ -166,7 +166,9 @@ bool DownloadRequestBatch::update() {
             _working.erase(_working.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (download->status == EStatus::Completed) ++unsuccessful;
+        // Counted once the downloader has completed it too: a download retried while it is
+        // still in the downloader's running list would hold its slot there for good.
+        if (download->status == EStatus::Completed && !download->running && !download->queued) ++unsuccessful;
         pendingBytes += download->downloadedBytes;
         ++i;
     }

@@ -23,6 +23,7 @@
 #include "HostProcess.h"
 #include "content/catalogue/Manifest.h"
 #include "content/catalogue/PackageAssets.h"
+#include "content/catalogue/UpdateInfo.h"
 #include "content/catalogue/Versions.h"
 #include "content/config/Utility.h"
 #include "pack/Packer.h"
