@@ -1,9 +1,9 @@
 #include "serialize/message/NetSerializerIn.h"
 
-#include <span>
 #include <string>
 
 #include "serialize/buffer/BufferMessages.h"
+#include "serialize/buffer/ByteRun.h"
 #include "serialize/stream/NetStream.h"
 #include "serialize/stream/StreamLimits.h"
 
@@ -66,18 +66,13 @@ void NetSerializerIn::Handle(CharArray& val, int16_t strLen) {
     plain([&] { WriteStringGBK(val, strLen); });
 }
 
-// The count (when asked for) and count bytes of source from offset. Bytes of our own
-// array are copied out first: the count write may compact or move it.
+// The count (when asked for) and count bytes of source from offset.
 void NetSerializerIn::writeCounted(const TMemoryBufferEx& source, int32_t offset, int32_t count, bool withCount) {
     if (withCount) checkCount(count, "byte run");
-    ByteArrayPtr bytes = source.Buff();
-    if (bytes == Buff()) {
-        bytes = MakeByteArray(std::span<const uint8_t>(bytes->data() + offset, size_t(count)));
-        offset = 0;
-    }
+    const ByteRun run = ByteRun::Of(source, offset, count, *this);
     plain([&] {
         if (withCount) WriteShort(static_cast<int16_t>(count));
-        Write(bytes, offset, count);
+        run.AppendTo(*this);
     });
 }
 

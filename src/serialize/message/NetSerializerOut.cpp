@@ -2,7 +2,7 @@
 
 #include "serialize/buffer/BufferMessages.h"
 #include "serialize/stream/NetStream.h"
-#include "serialize/stream/NetStreamOut.h"
+#include "serialize/stream/NestedStreamRead.h"
 
 namespace serialize {
 
@@ -70,25 +70,7 @@ void NetSerializerOut::Handle(std::shared_ptr<TBinaryData>& val, int32_t valCoun
     readIntoBuffer(val, valCount);
 }
 
-// int16 size and int16 maximum size, size - 4 data bytes, then the maximum's surplus.
-void NetSerializerOut::Handle(std::shared_ptr<NetStream>& val) {
-    const int16_t size = ReadShort();
-    const int16_t maxSize = ReadShort();
-    const int32_t body = int32_t{size} - 4;
-    checkRead(body);
-    const int32_t start = ReadPos();
-    advanceRead(body);
-    if (maxSize > size) ReadPos(ReadPos() + (maxSize - size));
-
-    std::shared_ptr<NetStream> target = val ? val : std::make_shared<NetStreamOut>();
-    target->Reset();
-    target->TMemoryBufferEx::Reset();  // from index 0, whatever the target's own Reset adds
-    target->Reserve(size);
-    target->WriteShort(size);
-    target->WriteShort(size);
-    target->WriteFrom(*this, start, body);
-    val = std::move(target);
-}
+void NetSerializerOut::Handle(std::shared_ptr<NetStream>& val) { ReadNestedStream(*this, val); }
 
 void NetSerializerOut::Skip(int32_t byteCount) { ReadPos(ReadPos() + byteCount); }
 

@@ -1,9 +1,9 @@
 #include "serialize/stream/NetStreamIn.h"
 
 #include <cstring>
-#include <span>
 
 #include "serialize/buffer/BufferMessages.h"
+#include "serialize/buffer/ByteRun.h"
 #include "serialize/stream/NetVariant.h"
 #include "serialize/stream/StreamLimits.h"
 #include "serialize/text/Codecs.h"
@@ -98,17 +98,12 @@ void NetStreamIn::writeTextCell(std::u16string_view text) {
 void NetStreamIn::Handle(Text& val) { writeTextCell(val); }
 void NetStreamIn::Handle(CharArray& val) { writeTextCell(std::u16string_view(val.data(), val.size())); }
 
-// 40 00, int16 n, the bytes, zeros to align4(n). Bytes of our own array are copied out
-// first: the header write may compact or move it.
+// 40 00, int16 n, the bytes, zeros to align4(n).
 void NetStreamIn::writeBytesCell(const TMemoryBufferEx& source, int32_t offset, int32_t count) {
     checkSize(count, "byte run");
-    ByteArrayPtr bytes = source.Buff();
-    if (bytes == Buff()) {
-        bytes = MakeByteArray(std::span(bytes->data() + offset, size_t(count)));
-        offset = 0;
-    }
+    const ByteRun run = ByteRun::Of(source, offset, count, *this);
     writeHeaderCell(VT_POINTER, static_cast<uint16_t>(count), nullptr, 0);
-    Write(bytes, offset, count);
+    run.AppendTo(*this);
     Fill(0, padding(count));
 }
 
@@ -135,15 +130,10 @@ void NetStreamIn::Handle(std::shared_ptr<NetStream>& val) {
     if (!val) throw TypeError("Handle: a null NetStream cannot be written");
     const int32_t count = val->Size();
     checkSize(count, "nested stream");
-    ByteArrayPtr bytes = val->Buff();
-    int32_t offset = val->ReadPos();
-    if (bytes == Buff()) {
-        bytes = MakeByteArray(std::span(bytes->data() + offset, size_t(count)));
-        offset = 0;
-    }
+    const ByteRun run = ByteRun::Of(*val, val->ReadPos(), count, *this);
     const uint8_t typeBytes[2] = {VT_POINTER, 0};  // no count: the nested header tells it
     WriteUnsafeBuff(typeBytes, 0, 2);
-    Write(bytes, offset, count);
+    run.AppendTo(*this);
     Fill(0, padding(count));
 }
 
@@ -202,14 +192,9 @@ void NetStreamIn::WriteBinaryAlign4B(const std::shared_ptr<TBinaryData>& rval) {
     if (!rval) throw TypeError("WriteBinaryAlign4B: a null TBinaryData cannot be written");
     const int32_t count = rval->Size();
     checkSize(count, "byte run");
-    ByteArrayPtr bytes = rval->Buff();
-    int32_t offset = rval->ReadPos();
-    if (bytes == Buff()) {
-        bytes = MakeByteArray(std::span(bytes->data() + offset, size_t(count)));
-        offset = 0;
-    }
+    const ByteRun run = ByteRun::Of(*rval, rval->ReadPos(), count, *this);
     WriteShort(static_cast<int16_t>(count));
-    Write(bytes, offset, count);
+    run.AppendTo(*this);
     Fill(0, padding(count));
 }
 

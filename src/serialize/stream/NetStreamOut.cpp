@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "serialize/buffer/BufferMessages.h"
+#include "serialize/stream/NestedStreamRead.h"
 #include "serialize/stream/NetVariant.h"
 #include "serialize/stream/StreamLimits.h"
 #include "serialize/text/Codecs.h"
@@ -212,27 +213,10 @@ void NetStreamOut::Handle(std::shared_ptr<TBinaryData>& val) {
     val = std::move(target);
 }
 
-// 40 00, int16 size, int16 maximum size, size - 4 data bytes, the maximum's surplus, then
-// the padding of the maximum.
+// 40 00, the nested stream (see ReadNestedStream), then the padding of its maximum size.
 void NetStreamOut::Handle(std::shared_ptr<NetStream>& val) {
     skip(2);
-    const int16_t size = ReadShort();
-    const int16_t maxSize = ReadShort();
-    const int32_t body = int32_t{size} - 4;
-    checkRead(body);
-    const int32_t start = ReadPos();
-    advanceRead(body);
-    if (maxSize > size) skip(maxSize - size);
-    skip(padding(maxSize));
-
-    std::shared_ptr<NetStream> target = val ? val : std::make_shared<NetStreamOut>();
-    target->Reset();
-    target->TMemoryBufferEx::Reset();
-    target->Reserve(size);
-    target->WriteShort(size);
-    target->WriteShort(size);
-    target->WriteFrom(*this, start, body);
-    val = std::move(target);
+    skip(padding(ReadNestedStream(*this, val)));
 }
 
 void NetStreamOut::Handle(std::shared_ptr<TBinaryData>&, int32_t) { throw BufferError(stream_limits::notImplemented); }
