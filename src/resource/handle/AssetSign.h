@@ -2,6 +2,7 @@
 // The sign an AutoRes carries: the loading request the handle stands for, and whether the
 // handle has been disposed of (sign 1). Marking a sign never releases anything itself; the
 // ResourcesManager's per-frame pass does, on the main thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,7 +39,11 @@ public:
 private:
     friend class ResourcesManager;
     int32_t sign_ = 0;
-    uint64_t watchOrder_ = 0;  // creation order in the manager's list; 0 while not watched
+    // The manager's bookkeeping: creation order (0 while not watched), the position in its
+    // list, and whether the sign waits for its pass.
+    uint64_t watchOrder_ = 0;
+    size_t watchSlot_ = 0;
+    bool due_ = false;
 };
 
 }  // namespace resource

@@ -1,7 +1,6 @@
 #include "resource/handle/ResourcesManager.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "content/request/LoadRequest.h"
 #include "content/scene/SceneRequest.h"
@@ -11,11 +10,13 @@ namespace resource {
 namespace {
 
 struct WatchState {
-    // _assetSigns, by creation order (the key).
-    std::unordered_map<uint64_t, std::shared_ptr<AssetSign>> _assetSigns;
+    // _assetSigns: every watched sign; each knows its position, so that leaving the list
+    // costs a constant (the last sign takes the freed place). Creation order is kept in
+    // the signs themselves.
+    std::vector<std::shared_ptr<AssetSign>> _assetSigns;
     uint64_t nextOrder = 1;
-    // Creation orders of the signs marked since their last pass (may repeat).
-    std::vector<uint64_t> marked;
+    // Watched signs marked since their last pass, once each; the list keeps them alive.
+    std::vector<AssetSign*> due;
 };
 
 WatchState& state() {
@@ -40,12 +41,32 @@ bool hasResult(const content::Request& request) {
 
 }  // namespace
 
+bool ResourcesManager::isWatched(const AssetSign& sign) {
+    const auto& list = state()._assetSigns;
+    return sign.watchOrder_ != 0 && sign.watchSlot_ < list.size() && list[sign.watchSlot_].get() == &sign;
+}
+
 std::shared_ptr<AutoRes> ResourcesManager::watch(std::shared_ptr<AssetSign> sign) {
     Instance();
     auto& s = state();
     sign->watchOrder_ = s.nextOrder++;
-    s._assetSigns.emplace(sign->watchOrder_, sign);
+    sign->watchSlot_ = s._assetSigns.size();
+    sign->due_ = false;
+    s._assetSigns.push_back(sign);
     return std::make_shared<AutoRes>(std::move(sign));
+}
+
+std::shared_ptr<AssetSign> ResourcesManager::unwatch(AssetSign& sign) {
+    auto& list = state()._assetSigns;
+    size_t slot = sign.watchSlot_;
+    std::shared_ptr<AssetSign> kept = std::move(list[slot]);
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        list[slot]->watchSlot_ = slot;
+    }
+    list.pop_back();
+    sign.watchOrder_ = 0;
+    return kept;
 }
 
 std::shared_ptr<AutoRes> ResourcesManager::createAutoAsset(std::shared_ptr<content::Request> request) {
@@ -64,42 +85,35 @@ void ResourcesManager::release(const std::shared_ptr<content::Request>& request)
 
 void ResourcesManager::release(const std::shared_ptr<engine::Object>&) {}
 
-void ResourcesManager::noteMarked(const AssetSign& sign) {
-    if (sign.watchOrder_ != 0) state().marked.push_back(sign.watchOrder_);
+void ResourcesManager::noteMarked(AssetSign& sign) {
+    if (sign.due_ || !isWatched(sign)) return;
+    sign.due_ = true;
+    state().due.push_back(&sign);
 }
 
 void ResourcesManager::runFrame() {
     auto& s = state();
-    if (s.marked.empty()) return;
-    // Creation order, as a walk of the whole list would meet them.
-    std::vector<uint64_t> due;
-    due.swap(s.marked);
-    std::sort(due.begin(), due.end());
-    due.erase(std::unique(due.begin(), due.end()), due.end());
-    for (uint64_t order : due) {
-        auto found = s._assetSigns.find(order);
-        if (found == s._assetSigns.end()) continue;
-        auto sign = found->second;
+    if (s.due.empty()) return;
+    // In creation order, as a walk of the whole list would meet them.
+    std::vector<AssetSign*> due;
+    due.swap(s.due);
+    std::sort(due.begin(), due.end(), [](const AssetSign* a, const AssetSign* b) { return a->watchOrder_ < b->watchOrder_; });
+    for (AssetSign* sign : due) {
+        sign->due_ = false;
         if (sign->sign() != 1) continue;  // set back to live: watched, no longer due
-        const auto& request = sign->request;
         // A request with a result (a label's array counts) is released once; a sign
         // without one stays and is looked at again on every pass.
-        if (!request || !hasResult(*request)) {
-            s.marked.push_back(order);
+        if (!sign->request || !hasResult(*sign->request)) {
+            sign->due_ = true;
+            s.due.push_back(sign);
             continue;
         }
-        s._assetSigns.erase(found);
-        sign->watchOrder_ = 0;
-        release(request);
+        std::shared_ptr<AssetSign> released = unwatch(*sign);
+        release(released->request);
     }
 }
 
 size_t ResourcesManager::watchedCount() { return state()._assetSigns.size(); }
-
-size_t ResourcesManager::markedCount() {
-    auto due = state().marked;
-    std::sort(due.begin(), due.end());
-    return static_cast<size_t>(std::unique(due.begin(), due.end()) - due.begin());
-}
+size_t ResourcesManager::markedCount() { return state().due.size(); }
 
 }  // namespace resource

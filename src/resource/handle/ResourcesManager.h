@@ -47,8 +47,10 @@ protected:
 
 private:
     friend class AssetSign;
-    static void noteMarked(const AssetSign& sign);
+    static void noteMarked(AssetSign& sign);
+    static bool isWatched(const AssetSign& sign);
     static std::shared_ptr<AutoRes> watch(std::shared_ptr<AssetSign> sign);
+    static std::shared_ptr<AssetSign> unwatch(AssetSign& sign);
 };
 
 }  // namespace resource

@@ -4,11 +4,11 @@
 
 namespace resource {
 
-std::optional<std::string> AddressLuaTask::load(const LoadArguments& arguments) {
-    store(arguments);
+std::optional<std::string> AddressLuaTask::load(LoadArguments arguments) {
+    store(std::move(arguments));
     // Held for the rest of the run: chunks are read again (require after a reload) and
     // must not be unloaded under the VM.
-    auto request = content::Asset::loadAsset(arguments.address);
+    auto request = content::Asset::loadAsset(resAddress());
     if (!request) return std::nullopt;
     auto text = std::dynamic_pointer_cast<engine::TextAsset>(request->resultObj().object());
     if (!text || text->isDestroyed()) return std::nullopt;

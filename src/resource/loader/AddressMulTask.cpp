@@ -14,9 +14,9 @@ constexpr std::string_view kShaderLabel = "shader";
 
 }  // namespace
 
-std::optional<std::string> AddressMulTask::load(const LoadArguments& arguments) {
-    store(arguments);
-    std::shared_ptr<content::Request> request = content::Asset::loadAssetsAsync(arguments.label);
+std::optional<std::string> AddressMulTask::load(LoadArguments arguments) {
+    store(std::move(arguments));
+    std::shared_ptr<content::Request> request = content::Asset::loadAssetsAsync(resLabel());
     if (!request) {
         onCompleted(nullptr);
         return std::nullopt;

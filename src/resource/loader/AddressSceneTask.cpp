@@ -7,9 +7,9 @@
 
 namespace resource {
 
-std::optional<std::string> AddressSceneTask::load(const LoadArguments& arguments) {
-    store(arguments);
-    std::shared_ptr<content::Request> request = content::Asset::loadSceneAsync(arguments.address, true);
+std::optional<std::string> AddressSceneTask::load(LoadArguments arguments) {
+    store(std::move(arguments));
+    std::shared_ptr<content::Request> request = content::Asset::loadSceneAsync(resAddress(), true);
     if (!request) {
         onCompleted(nullptr);
         return std::nullopt;

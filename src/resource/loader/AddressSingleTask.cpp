@@ -6,12 +6,13 @@
 
 namespace resource {
 
-std::optional<std::string> AddressSingleTask::load(const LoadArguments& arguments) {
-    store(arguments);
-    bool plainAsset = LoadTypes::isLoadOnly(arguments.address);
+std::optional<std::string> AddressSingleTask::load(LoadArguments arguments) {
+    auto trans = std::move(arguments.trans);
+    store(std::move(arguments));
+    bool plainAsset = LoadTypes::isLoadOnly(resAddress());
     std::shared_ptr<content::Request> request;
-    if (plainAsset) request = content::Asset::loadAssetAsync(arguments.address);
-    else request = content::Asset::instantiateAsync(arguments.address, arguments.trans, false);
+    if (plainAsset) request = content::Asset::loadAssetAsync(resAddress());
+    else request = content::Asset::instantiateAsync(resAddress(), std::move(trans), false);
     if (!request) {
         onCompleted(nullptr, plainAsset);
         return std::nullopt;

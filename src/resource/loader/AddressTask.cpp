@@ -9,14 +9,14 @@
 
 namespace resource {
 
-void AddressBaseTask::store(const LoadArguments& arguments) {
-    resAddress_ = arguments.address;
-    resLabel_ = arguments.label;
-    m_func = arguments.func;
-    m_table = arguments.table;
-    m_data = arguments.data;
-    m_action = arguments.action;
-    m_action_params = arguments.action_params;
+void AddressBaseTask::store(LoadArguments&& arguments) {
+    resAddress_ = std::move(arguments.address);
+    resLabel_ = std::move(arguments.label);
+    m_func = std::move(arguments.func);
+    m_table = std::move(arguments.table);
+    m_data = std::move(arguments.data);
+    m_action = std::move(arguments.action);
+    m_action_params = std::move(arguments.action_params);
 }
 
 void AddressBaseTask::callCaller(const std::shared_ptr<AutoRes>& handle) {

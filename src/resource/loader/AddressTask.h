@@ -5,6 +5,7 @@
 // was given) and then a host callback, in that order; the handle is none when the load did
 // not succeed.
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,7 +63,7 @@ public:
     std::any m_action_params;
 
     // Starts the load; the chunk task answers with the bytes, the others with none.
-    virtual std::optional<std::string> load(const LoadArguments& arguments) {
+    virtual std::optional<std::string> load(LoadArguments arguments) {
         (void)arguments;
         return std::nullopt;
     }
@@ -72,7 +73,7 @@ public:
 
 protected:
     // Keeps what the caller gave (the mode is never kept).
-    void store(const LoadArguments& arguments);
+    void store(LoadArguments&& arguments);
     // The Lua function, then the host callback. A Lua error is logged and the host
     // callback still runs: the caller's mistake must not leave the task behind.
     void callCaller(const std::shared_ptr<AutoRes>& handle);
@@ -85,6 +86,7 @@ private:
     std::string resLabel_;
     int32_t resMode_ = 0;
     int32_t taskKey_ = -1;
+    size_t taskSlot_ = 0;
 };
 
 }  // namespace resource

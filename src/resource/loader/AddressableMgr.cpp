@@ -19,7 +19,9 @@ namespace resource {
 namespace {
 
 struct LoaderState {
-    std::map<int32_t, std::shared_ptr<AddressBaseTask>> m_tasklist;
+    // m_tasklist: the tasks not yet completed, each under its key (dicIdx when it was
+    // registered). Each task knows its place, so leaving costs a constant.
+    std::vector<std::shared_ptr<AddressBaseTask>> m_tasklist;
     int32_t dicIdx = 0;
     std::map<std::string, engine::Scene> m_scenelist;
     bool isInitShader = false;
@@ -50,9 +52,9 @@ LoadArguments argumentsOf(const std::string& address, const std::string& label, 
 
 void AddressableMgr::registerTask(const std::shared_ptr<AddressBaseTask>& task) {
     auto& s = state();
-    task->taskKey_ = s.dicIdx;
-    s.m_tasklist.emplace(s.dicIdx, task);
-    ++s.dicIdx;
+    task->taskKey_ = s.dicIdx++;
+    task->taskSlot_ = s.m_tasklist.size();
+    s.m_tasklist.push_back(task);
 }
 
 void AddressableMgr::loadAsset(const std::string& address, const std::string& label, int32_t mode,
@@ -68,7 +70,7 @@ void AddressableMgr::loadAsset(const std::string& address, const std::string& la
         arguments.mode = 0;
     }
     registerTask(task);
-    task->load(arguments);
+    task->load(std::move(arguments));
 }
 
 std::shared_ptr<AutoRes> AddressableMgr::loadAsset1(const std::string& address) {
@@ -85,7 +87,7 @@ void AddressableMgr::releaseAsset(const std::shared_ptr<engine::Object>& object)
 std::optional<std::string> AddressableMgr::loadLua(const std::string& address) {
     LoadArguments arguments;
     arguments.address = address;
-    return state().lua_asset->load(arguments);
+    return state().lua_asset->load(std::move(arguments));
 }
 
 void AddressableMgr::loadScene(const std::string& address, const std::string& label, int32_t mode,
@@ -138,11 +140,16 @@ void AddressableMgr::loadNextAsset() {
 }
 
 void AddressableMgr::removeTask(const AddressBaseTask* curtask) {
-    // Each task is registered once, under the key it keeps.
     auto& tasks = state().m_tasklist;
     if (!curtask) return;
-    auto found = tasks.find(curtask->taskKey_);
-    if (found != tasks.end() && found->second.get() == curtask) tasks.erase(found);
+    size_t slot = curtask->taskSlot_;
+    if (slot >= tasks.size() || tasks[slot].get() != curtask) return;
+    std::shared_ptr<AddressBaseTask> removed = std::move(tasks[slot]);
+    if (slot + 1 != tasks.size()) {
+        tasks[slot] = std::move(tasks.back());
+        tasks[slot]->taskSlot_ = slot;
+    }
+    tasks.pop_back();
 }
 
 size_t AddressableMgr::taskCount() { return state().m_tasklist.size(); }
