@@ -4,11 +4,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "content/config/Assets.h"
+#include "content/config/Json.h"
+#include "content/config/LauncherParam.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputReplayPlayer.h"
@@ -62,6 +66,39 @@ void awaitTransfers() {
     }
 }
 
+// The channel folder of a package without launcher parameters: the one folder under
+// Bundles/ that holds a package description ("" when it lies in Bundles/ itself); none
+// when that is not clear.
+std::optional<std::string> soleChannel(const fs::path& package) {
+    std::error_code ec;
+    const fs::path bundles = package / "Bundles";
+    std::optional<std::string> found;
+    int channels = 0;
+    for (const auto& entry : fs::directory_iterator(bundles, ec)) {
+        if (!entry.is_directory(ec) || !fs::exists(entry.path() / "packageassets.json", ec)) continue;
+        found = entry.path().filename().string();
+        ++channels;
+    }
+    if (channels == 0 && fs::exists(bundles / "packageassets.json", ec)) return std::string();
+    return channels == 1 ? found : std::nullopt;
+}
+
+// An application is built with the launcher parameters of the content it ships. A package
+// that carries none (Resources/LauncherParam.json) gets them made for its channel, in the
+// data directory, unless the default channel fits it anyway.
+std::string applicationDataPath(const std::string& package, const std::string& data) {
+    std::error_code ec;
+    if (fs::exists(fs::path(package) / "Resources" / "LauncherParam.json", ec)) return package;
+    auto channel = soleChannel(package);
+    if (!channel || *channel == content::LauncherParam().channel) return package;
+    const fs::path made = fs::path(data) / "application";
+    fs::create_directories(made / "Resources", ec);
+    content::LauncherParam param;
+    param.channel = *channel;
+    std::ofstream(made / "Resources" / "LauncherParam.json", std::ios::trunc) << content::json::toJson(param);
+    return made.string();
+}
+
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/gamehost";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/gamehost";
@@ -90,7 +127,7 @@ void HostSession::prepareDevice() {
         // The package directory stands for the application: its content under Bundles/,
         // its launcher parameters (the channel) under Resources/.
         Application::setStreamingAssetsPath(options_.packageDir);
-        Application::setDataPath(options_.packageDir);
+        Application::setDataPath(applicationDataPath(options_.packageDir, data));
     }
     Application::setPlaying(true);
 
