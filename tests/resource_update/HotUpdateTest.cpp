@@ -100,6 +100,22 @@ TEST_F(HotUpdateTest, NothingToDownloadLoadsTheShadersThenHandsOverAfterTheLastP
     EXPECT_FALSE(exists(downloaded("versions.json")));  // the server's list is not stored
 }
 
+TEST_F(HotUpdateTest, ANewerCatalogueWhoseFilesAreAllHereIsStoredRatherThanIgnored) {
+    // An earlier start downloaded version 2 and ended before it stored the list.
+    writePackage(v1, {shipped});
+    writeFile(downloaded(dropped.file()), dropped.bytes);
+    writeFile(downloaded(added.file()), added.bytes);
+    writeFile(downloaded(v2.groups[0].version().file), v2.groups[0].manifestBytes());
+    serve(v2);
+    start();
+    ASSERT_TRUE(runUntilFinished());
+    EXPECT_EQ(boxText(), "资源更新完成，请重启游戏");
+    EXPECT_EQ(sentCount(added.file()), 0u);
+    EXPECT_EQ(readFile(downloaded("versions.json")), v2.bytes());
+    EXPECT_FALSE(exists(downloaded(dropped.file())));
+    EXPECT_EQ(handOvers, 0);
+}
+
 TEST_F(HotUpdateTest, AServerCatalogueForAnotherApplicationVersionAsksForANewPackage) {
     struct Case {
         const char* header;
@@ -126,7 +142,9 @@ TEST_F(HotUpdateTest, AServerCatalogueForAnotherApplicationVersionAsksForANewPac
             EXPECT_EQ(engine::Application::lastOpenedURL(), "https://store.test/game");
             EXPECT_TRUE(engine::Application::quitRequested());
         } else {
-            EXPECT_TRUE(screen->handedOver());
+            // Compatible, and newer with nothing to fetch: stored, and a restart asked for.
+            EXPECT_EQ(screen->_statue, EStatue::Downlaoded) << boxText();
+            EXPECT_TRUE(exists(downloaded("versions.json")));
         }
     }
 }

@@ -102,6 +102,8 @@ private:
                               bool timerFollowsFrames);
     engine::Routine finishBar(std::string_view format, float duration);
     engine::Routine showDownload();
+    // Stores the new catalogue, deletes what it no longer uses and asks for a restart.
+    engine::Routine storeVersions();
     engine::Routine clearUnused(std::shared_ptr<content::Versions> old, std::shared_ptr<content::Versions> fresh);
     bool acceptVersions();
     void showBar(std::string_view format);

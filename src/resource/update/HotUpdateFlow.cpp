@@ -109,6 +109,13 @@ engine::Routine HotUpdate::updateRoutine() {
     co_await showPhase(texts::kCheckingSize, sizeProSeconds, size, true);
     co_await finishBar(texts::kCheckingSize, sizeProSeconds);
 
+    if (size->downloadSize == 0 && Assets::versions() && _versions->timestamp > Assets::versions()->timestamp) {
+        // Everything of a newer catalogue is here already, but the catalogue is not: an
+        // earlier start downloaded it and ended before storing it. It is stored now, or the
+        // device would keep running the old content with the new one on its disk.
+        co_await storeVersions();
+        co_return;
+    }
     if (size->downloadSize == 0) {
         // 7. Nothing to download: warm up the shaders and hand over to the boot.
         if (slider) slider->setValue(0);
@@ -147,6 +154,10 @@ engine::Routine HotUpdate::updateRoutine() {
         co_return;
     }
 
+    co_await storeVersions();
+}
+
+engine::Routine HotUpdate::storeVersions() {
     // The new catalogue is stored before anything is deleted: a crash in between leaves
     // stale files, never a catalogue whose files are gone.
     auto old = Assets::versions();
