@@ -3,10 +3,13 @@
 // same messages back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MessageBytes.h"
 #include "serialize/message/NetMsgHeader.h"
 #include "serialize/message/NetMsgSerializerIn.h"
 #include "serialize/message/NetMsgSerializerOut.h"
+#include "serialize/stream/NetStreamOut.h"
 
 namespace message_test {
 namespace {
@@ -156,14 +159,90 @@ TEST(NestedStreamTest, ANestedStreamPast32767BytesIsRefusedAndTakenBack) {
     expectMessage(message, 0, 0, 4095);
 }
 
-TEST(NestedStreamTest, AStreamThatOutlivesItsMessageIsHarmless) {
+// A refused text or byte run (written as header, body and padding) leaves the message
+// byte for byte as it was, also when its body grew the array and dropped read bytes.
+TEST(NestedStreamTest, ARefusedCellIsTakenBackWhole) {
+    const struct {
+        const char* writer;
+        std::function<void(INetStreamSerializerBase&)> write;
+    } writers[] = {
+        {"text", [](INetStreamSerializerBase& s) { Text text(30, u'x'); s.Handle(text); }},
+        {"byte run", [](INetStreamSerializerBase& s) { ByteArrayPtr bytes = MakeByteArray(30); s.Handle(bytes); }},
+    };
+    for (const bool moved : {false, true}) {
+        for (const auto& w : writers) {
+            NetMsgSerializerIn message;
+            if (moved) {
+                // 4 read bytes and no room: the body's growth moves the unread bytes to 0.
+                message.Reset(MakeByteArray(2 + 4 + 32756 + 4 + 2), 0, 0);
+                message.Skip(4);
+                message.ReadPos(4);
+            }
+            int16_t plain = 0x0707;
+            message.Handle(plain);
+            auto stream = message.GetStream();
+            writeInts(*stream, 0, 4094);  // 4 + 32752 bytes
+            const std::string before = Hex(message);
+            const int32_t plainBytes = message.StreamBegin() - message.ReadPos();
+            EXPECT_THROW(w.write(*stream), BufferError) << w.writer << moved;
+            EXPECT_EQ(Hex(message), before) << w.writer << moved;
+            EXPECT_EQ(message.Size(), plainBytes + 32756) << w.writer << moved;
+
+            // The message goes on: one more int still fits, and everything reads back.
+            int32_t last = 4094;
+            stream->Handle(last);
+            expectMessage(message, plainBytes, 0, 4095);
+        }
+    }
+}
+
+TEST(NestedStreamTest, ACellOfTheStreamsOwnBytesTakesWhatTheMessageLeftUnread) {
+    NetMsgSerializerIn message;
+    auto stream = message.GetStream();
+    writeInts(*stream, 5, 1);
+    ByteArrayPtr header = MakeByteArray(4);
+    message.Read(header, 0, 4);  // a sender took the nested header already
+    std::shared_ptr<TBinaryData> self = std::dynamic_pointer_cast<NetStreamIn>(stream);
+    stream->Handle(self);
+    EXPECT_EQ(Hex(message), "11 00 00 00 05 00 00 00 40 00 08 00 11 00 00 00 05 00 00 00");
+}
+
+TEST(NestedStreamTest, AHeldStreamRefusesCellsOnceResetStreamClosedIt) {
+    NetMsgSerializerIn message;
+    auto stream = message.GetStream();
+    writeInts(*stream, 1, 1);
+    message.ResetStream();
+    const std::string before = Hex(message);
+    int32_t two = 2;
+    EXPECT_THROW(stream->Handle(two), BufferError);
+    EXPECT_EQ(Hex(message), before);
+    writeInts(*message.GetStream(), 2, 1);
+    EXPECT_EQ(Hex(message), "0C 00 0C 00 11 00 00 00 01 00 00 00 0C 00 0C 00 11 00 00 00 02 00 00 00");
+}
+
+TEST(NestedStreamTest, AStreamThatOutlivesItsMessageKeepsItsCells) {
     std::shared_ptr<INetStreamSerializerBase> stream;
     {
         NetMsgSerializerIn message;
+        int16_t plain = 0x0707;
+        message.Handle(plain);
         stream = message.GetStream();
+        writeInts(*stream, 0, 1);
     }
-    writeInts(*stream, 0, 2000);  // no call back into the gone message
-    SUCCEED();
+    auto& alone = static_cast<NetStreamIn&>(*stream);
+    EXPECT_EQ(Hex(alone), "0C 00 0C 00 11 00 00 00 00 00 00 00");
+    writeInts(*stream, 1, 1999);  // its own header keeper again: no call into the gone message
+    EXPECT_EQ(alone.StreamSize, 4 + 8 * 2000);
+
+    NetStreamOut reader(alone.ToByteArray());
+    reader.SkipHeader();
+    EXPECT_EQ(reader.StreamSize, 4 + 8 * 2000);
+    for (int32_t expected = 0; expected < 2000; ++expected) {
+        int32_t value = -1;
+        reader.Handle(value);
+        ASSERT_EQ(value, expected);
+    }
+    EXPECT_EQ(reader.Size(), 0);
 }
 
 TEST(NestedStreamTest, ReadRpcStreamReadsANestedStreamOfItsOwn) {

@@ -1,8 +1,11 @@
 // Cell layouts of the stream writer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BufferTestSupport.h"
 #include "serialize/stream/NetStreamIn.h"
+#include "serialize/stream/NetStreamOut.h"
 #include "serialize/stream/NetVariant.h"
 
 namespace serialize {
@@ -40,6 +43,46 @@ TEST(StreamWriter, AStreamNeverOutgrowsItsHeader) {
     EXPECT_EQ(stream.WritePos(), full);
     Bytes all = unread(stream);
     EXPECT_EQ(Bytes(all.begin(), all.begin() + 2), (Bytes{uint8_t(full & 0xFF), uint8_t(full >> 8)}));
+}
+
+// Cells written in parts (header, body, padding) are refused whole: a stream at 32756
+// bytes refuses a 36-byte cell and stays byte for byte as it was, still readable.
+TEST(StreamWriter, ACellPastTheLimitIsTakenBackWhole) {
+    const ByteArrayPtr thirty = MakeByteArray(30);
+    const auto data = testing::bufferOf<TBinaryData>(Bytes(30, 7));
+    const struct {
+        const char* writer;
+        std::function<void(NetStreamIn&)> write;
+    } cases[] = {
+        {"text", [](NetStreamIn& s) { Text text(30, u'x'); s.Handle(text); }},
+        {"chars", [](NetStreamIn& s) { CharArray chars(30, u'x'); s.Handle(chars); }},
+        {"text variant", [](NetStreamIn& s) { BaseVariant v{VT_STRING, 0, 0, Text(30, u'x')}; s.Handle(v); }},
+        {"byte array", [&](NetStreamIn& s) { ByteArrayPtr bytes = thirty; s.Handle(bytes); }},
+        {"TBinaryData", [&](NetStreamIn& s) { auto d = data; s.Handle(d); }},
+        {"TBinaryData count", [&](NetStreamIn& s) { auto d = data; s.Handle(d, 30); }},
+        {"nested stream", [&](NetStreamIn& s) { std::shared_ptr<NetStream> n = std::make_shared<NetStream>(); n->Write(thirty); s.Handle(n); }},
+        {"WriteBinaryAlign4B", [&](NetStreamIn& s) { s.WriteBinaryAlign4B(data); }},
+        {"WriteStringAlign4B", [](NetStreamIn& s) { s.WriteStringAlign4B(Text(30, u'x'), 0); }},
+    };
+    for (const auto& c : cases) {
+        NetStreamIn stream;
+        int32_t value = 7;
+        while (stream.StreamSize < 32756) stream.Handle(value);
+        const Bytes before = unread(stream);
+        EXPECT_EQ(errorOf([&] { c.write(stream); }), "Handle: stream longer than 32767 bytes") << c.writer;
+        EXPECT_EQ(unread(stream), before) << c.writer;
+        EXPECT_EQ(stream.StreamSize, 32756) << c.writer;
+
+        Text fits = u"abc";  // an 8-byte cell still fits: 32764
+        stream.Handle(fits);
+        NetStreamOut reader(stream.ToByteArray());
+        reader.SkipHeader();
+        EXPECT_EQ(reader.StreamSize, 32764) << c.writer;
+        while (reader.Size() > 8) reader.SkipVariant();
+        Text back;
+        reader.Handle(back);
+        EXPECT_EQ(back, Text(u"abc\0", 4)) << c.writer;
+    }
 }
 
 TEST(StreamWriter, CellLayouts) {

@@ -299,6 +299,7 @@ void TMemoryBufferEx::grow(int32_t size) {
     }
     if (unread > 0) std::memcpy(fresh->data(), bytes_ + readPos, size_t(unread));
     setArray(std::move(fresh));
+    droppedBytes_ += readPos;
     writePos = static_cast<int32_t>(unread);
     readPos = 0;
 }
@@ -306,6 +307,7 @@ void TMemoryBufferEx::grow(int32_t size) {
 void TMemoryBufferEx::MoveDataToBegin() {
     if (readPos == 0) return;
     std::memmove(bytes_, bytes_ + readPos, size_t(Size()));
+    droppedBytes_ += readPos;
     writePos -= readPos;
     readPos = 0;
     if (OnReadPosChange) OnReadPosChange(0);

@@ -167,6 +167,10 @@ public:
         reserveSlow(size);
     }
     void MoveDataToBegin();
+    // Bytes that growth and compaction have moved out at the front over this buffer's
+    // life: an index taken earlier now lies that much lower (the difference of two
+    // readings). Lets a holder of an index into the array follow the moves exactly.
+    int64_t DroppedBytes() const { return droppedBytes_; }
 
     // --- size measuring: writes only count their bytes between these two calls.
     void GetSizeBegin();
@@ -242,6 +246,7 @@ private:
 
     uint8_t* bytes_ = nullptr;  // buffer->data(), cached for the hot paths
     int32_t capacity_ = 0;
+    int64_t droppedBytes_ = 0;
 };
 
 }  // namespace serialize

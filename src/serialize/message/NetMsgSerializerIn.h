@@ -4,16 +4,21 @@
 // NetStreamIn. The nested header (4 bytes at streamBegin: int16 length twice) always
 // holds the nested stream's length, header included.
 //
-// The stream shares this message's array and positions, and its position notifications
-// come here. When a nested write needs more room the stream's own growth gives it a new
-// array; the notification then hands that array (and positions) back to the message, so
-// the message keeps holding every nested byte. Growth and compaction move the unread
-// bytes to index 0, which shifts streamBegin by the read position the move dropped.
-// Plain writes made while the stream is open re-share the message's array and positions
-// with the stream, so a held stream goes on after them.
+// The stream shares this message's array. Before each cell it is handed the message's
+// array and positions (so reads from the message since the last cell stay read), and its
+// position notifications bring every write back here: when a nested write needs more room
+// the stream's own growth gives it a new array, which the message then takes over, so the
+// message keeps holding every nested byte. Growth and compaction, of either, move the
+// unread bytes towards index 0 and the nested header with them (followed exactly through
+// DroppedBytes()); once the message has read into the header, a move may drop part or all
+// of it, and whatever part is still in the array goes on being updated. Plain writes made
+// while the stream is open re-share the message's array and positions with the stream, so
+// a held stream goes on after them.
 //
 // The nested stream, like every stream, stays under 32768 bytes: a cell that would take
-// it past that is taken back and refused (BufferError).
+// it past that is taken back whole and refused (BufferError). After ResetStream() a held
+// stream refuses cells until GetStream() opens the next nested stream. A stream that
+// outlives its message becomes a standalone stream holding what was written through it.
 #include <memory>
 
 #include "serialize/message/NetSerializerIn.h"
@@ -21,7 +26,7 @@
 
 namespace serialize {
 
-class NetMsgSerializerIn : public NetSerializerIn {
+class NetMsgSerializerIn : public NetSerializerIn, private NestedStreamOwner {
 public:
     NetMsgSerializerIn();
     ~NetMsgSerializerIn() override;
@@ -33,19 +38,27 @@ public:
     int32_t StreamBegin() const { return streamBegin; }
 
 protected:
-    void plainWritten(int32_t readBefore) override;
+    void plainWritten() override;
 
 private:
+    void cellBegins() override;
+    void cellTakenBack() override;
     void followStreamWrite(int32_t streamWritePos);
-    void followStreamRead(int32_t streamReadPos);
-    // streamBegin after the unread bytes moved to index 0 from `dropped`.
-    void shiftStreamBegin(int32_t dropped);
+    // Moves the nested header down by what this message's own moves dropped since last seen.
+    void followOwnMoves();
+    void shiftHeader(int64_t dropped);
+    // Stores the nested length into the header bytes still in the array; over the limit,
+    // throws instead.
+    void writeNestedHeader();
     void share();
+    void detachStream() noexcept;
 
     std::shared_ptr<NetStreamIn> nested;
-    ByteArrayPtr sharedArray;     // the array the stream was last given
-    int32_t streamReadPos = 0;    // the stream's read position as last heard
-    bool nestedHeaderGone = false;  // the header was read and dropped by a move: no more updates
+    // Index of the nested header in the array: below 0 once moves dropped (part of) it.
+    // streamBegin is this index, held at 0 or above, while the nested stream is open.
+    int64_t headerIndex = 0;
+    int64_t ownDropped = 0;     // DroppedBytes() of this message, as last seen
+    int64_t streamDropped = 0;  // DroppedBytes() of the stream, as last seen
 };
 
 }  // namespace serialize

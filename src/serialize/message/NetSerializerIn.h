@@ -48,15 +48,13 @@ public:
     void HandleArrayCount(int32_t& count) override;
 
 protected:
-    // Runs one plain write; while a nested stream is open, plainWritten() then hears of
-    // it with the read position from just before (a move of the bytes drops that many).
+    // Runs one plain write; while a nested stream is open, plainWritten() then hears of it.
     template <typename Write>
     void plain(Write&& write) {
-        const int32_t readBefore = readPos;
         write();
-        if (streamBegin >= 0) plainWritten(readBefore);
+        if (streamBegin >= 0) plainWritten();
     }
-    virtual void plainWritten(int32_t readBefore) { (void)readBefore; }
+    virtual void plainWritten() {}
     void writeCounted(const TMemoryBufferEx& source, int32_t offset, int32_t count, bool withCount);
 
     std::shared_ptr<INetStreamSerializerBase> stream;

@@ -1,6 +1,8 @@
 #include "serialize/stream/NetStreamIn.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "serialize/buffer/BufferMessages.h"
 #include "serialize/buffer/ByteRun.h"
@@ -27,9 +29,36 @@ NetStreamIn::NetStreamIn() {
     WriteInt(0);
 }
 
+// Inlined, so that the fixed cells keep their constant sizes (one store, not a memcpy call).
+template <typename Parts>
+[[gnu::always_inline]] inline void NetStreamIn::writeCell(Parts&& parts) {
+    if (owner_) owner_->cellBegins();
+    const int32_t cellWritePos = writePos;
+    const int32_t cellReadPos = readPos;
+    try {
+        parts();
+    } catch (...) {
+        takeBack(cellWritePos, cellReadPos);
+        throw;
+    }
+}
+
+void NetStreamIn::takeBack(int32_t cellWritePos, int32_t cellReadPos) {
+    if (writePos == cellWritePos && readPos == cellReadPos) return;  // refused before a byte was written
+    // A growth or compaction during the cell moved the unread bytes to index 0, and the
+    // cell's start with them (writes never read, so the read position fell only by that).
+    writePos = cellWritePos - (cellReadPos - readPos);
+    if (owner_) {
+        owner_->cellTakenBack();
+    } else if (OnWritePosChange) {
+        OnWritePosChange(writePos);  // the header keeper states the old length again
+    }
+}
+
 void NetStreamIn::keepHeader(int32_t writePosition) {
     // The header's size fields are int16: a stream that outgrows them could never be read
-    // back, so the cell that would take it past the limit is undone and refused.
+    // back, so the write that would take it past the limit is refused. The cell writers
+    // take back the cell's earlier parts; a bare buffer write is undone here.
     if (writePosition > maxSize) {
         writePos = StreamSize;
         throw BufferError("Handle: stream longer than 32767 bytes");
@@ -43,12 +72,19 @@ void NetStreamIn::keepHeader(int32_t writePosition) {
     }
 }
 
-// type, 0, then a 16-bit value: the 4-byte cells.
-void NetStreamIn::writeHeaderCell(uint8_t type, uint16_t second, const void* value, int32_t valueSize) {
+// type, 0, then a 16-bit value (the 4-byte cells and the heads of the longer ones), then
+// valueSize bytes of value.
+[[gnu::always_inline]] inline void NetStreamIn::putCellHead(uint8_t type, uint16_t second, const void* value,
+                                                           int32_t valueSize) {
     uint8_t cell[12] = {type, 0};
     std::memcpy(cell + 2, &second, 2);
     if (valueSize > 0) std::memcpy(cell + 4, value, size_t(valueSize));
     WriteUnsafeBuff(cell, 0, 4 + valueSize);
+}
+
+[[gnu::always_inline]] inline void NetStreamIn::writeHeaderCell(uint8_t type, uint16_t second, const void* value,
+                                                               int32_t valueSize) {
+    writeCell([&] { putCellHead(type, second, value, valueSize); });
 }
 
 void NetStreamIn::Handle(int8_t& val) { writeHeaderCell(VT_SHORTINTEGER, static_cast<uint16_t>(int16_t{val}), nullptr, 0); }
@@ -67,9 +103,9 @@ void NetStreamIn::SkipVariant() { HandleNull(); }
 // The 24- and 56-bit forms: the cell read as a little-endian integer is (value << 8) | type.
 void NetStreamIn::Handle(int64_t& val) {
     if (val >= -(int64_t{1} << 23) && val < (int64_t{1} << 23)) {
-        WriteUInt((static_cast<uint32_t>(val) << 8) | VT_I64_24);
+        writeCell([&] { WriteUInt((static_cast<uint32_t>(val) << 8) | VT_I64_24); });
     } else if (val >= -(int64_t{1} << 55) && val < (int64_t{1} << 55)) {
-        WriteUInt64((static_cast<uint64_t>(val) << 8) | VT_I64_56);
+        writeCell([&] { WriteUInt64((static_cast<uint64_t>(val) << 8) | VT_I64_56); });
     } else {
         writeHeaderCell(VT_LARGINTEGER, 8, &val, 8);
     }
@@ -77,9 +113,9 @@ void NetStreamIn::Handle(int64_t& val) {
 
 void NetStreamIn::Handle(uint64_t& val) {
     if (val < (uint64_t{1} << 24)) {
-        WriteUInt((static_cast<uint32_t>(val) << 8) | VT_U64_24);
+        writeCell([&] { WriteUInt((static_cast<uint32_t>(val) << 8) | VT_U64_24); });
     } else if (val < (uint64_t{1} << 56)) {
-        WriteUInt64((val << 8) | VT_U64_56);
+        writeCell([&] { WriteUInt64((val << 8) | VT_U64_56); });
     } else {
         writeHeaderCell(VT_QWORD, 8, &val, 8);
     }
@@ -90,51 +126,54 @@ void NetStreamIn::writeTextCell(std::u16string_view text) {
     EncodedText encoded(codecs::Gbk(), text);
     const int32_t count = encoded.size() + 1;
     checkSize(count, "text");
-    writeHeaderCell(VT_STRING, static_cast<uint16_t>(count), nullptr, 0);
-    WriteUnsafeBuff(encoded.bytes().data(), 0, encoded.size());
-    Fill(0, padding(count) + 1);
+    writeCell([&] {
+        putCellHead(VT_STRING, static_cast<uint16_t>(count), nullptr, 0);
+        WriteUnsafeBuff(encoded.bytes().data(), 0, encoded.size());
+        Fill(0, padding(count) + 1);
+    });
 }
 
 void NetStreamIn::Handle(Text& val) { writeTextCell(val); }
 void NetStreamIn::Handle(CharArray& val) { writeTextCell(std::u16string_view(val.data(), val.size())); }
 
-// 40 00, int16 n, the bytes, zeros to align4(n).
-void NetStreamIn::writeBytesCell(const TMemoryBufferEx& source, int32_t offset, int32_t count) {
-    checkSize(count, "byte run");
-    const ByteRun run = ByteRun::Of(source, offset, count, *this);
-    writeHeaderCell(VT_POINTER, static_cast<uint16_t>(count), nullptr, 0);
-    run.AppendTo(*this);
-    Fill(0, padding(count));
+// The source's positions are taken inside the cell, after the owner's hand-over: the
+// source may be this very stream.
+void NetStreamIn::writeRun(RunHead head, const TMemoryBufferEx& source, std::optional<int32_t> valCount) {
+    writeCell([&] {
+        const int32_t count = valCount.value_or(source.Size());
+        if (count < 0) throw BufferError(buffer_messages::negativeReadSize);
+        if (count > source.Size()) throw BufferError(buffer_messages::read);
+        checkSize(count, head == RunHead::NestedStream ? "nested stream" : "byte run");
+        const ByteRun run = ByteRun::Of(source, source.ReadPos(), count, *this);
+        if (head == RunHead::ByteCell) putCellHead(VT_POINTER, static_cast<uint16_t>(count), nullptr, 0);
+        if (head == RunHead::NestedStream) {
+            const uint8_t typeBytes[2] = {VT_POINTER, 0};  // no count: the nested header tells it
+            WriteUnsafeBuff(typeBytes, 0, 2);
+        }
+        if (head == RunHead::Count) WriteShort(static_cast<int16_t>(count));
+        run.AppendTo(*this);
+        Fill(0, padding(count));
+    });
 }
 
 void NetStreamIn::Handle(ByteArrayPtr& val) {
     if (!val) throw TypeError("Handle: a null byte array cannot be written");
-    const TMemoryBufferEx view(val);
-    writeBytesCell(view, 0, val->Length());
+    writeRun(RunHead::ByteCell, TMemoryBufferEx(val), std::nullopt);
 }
 
 void NetStreamIn::Handle(std::shared_ptr<TBinaryData>& val) {
     if (!val) throw TypeError("Handle: a null TBinaryData cannot be written");
-    writeBytesCell(*val, val->ReadPos(), val->Size());
+    writeRun(RunHead::ByteCell, *val, std::nullopt);
 }
 
 void NetStreamIn::Handle(std::shared_ptr<TBinaryData>& val, int32_t valCount) {
     if (!val) throw TypeError("Handle: a null TBinaryData cannot be written");
-    if (valCount < 0) throw BufferError(buffer_messages::negativeReadSize);
-    if (valCount > val->Size()) throw BufferError(buffer_messages::read);
-    writeBytesCell(*val, val->ReadPos(), valCount);
+    writeRun(RunHead::ByteCell, *val, valCount);
 }
 
-// 40 00, then the nested stream's unread bytes (its own header first), zeros to align4.
 void NetStreamIn::Handle(std::shared_ptr<NetStream>& val) {
     if (!val) throw TypeError("Handle: a null NetStream cannot be written");
-    const int32_t count = val->Size();
-    checkSize(count, "nested stream");
-    const ByteRun run = ByteRun::Of(*val, val->ReadPos(), count, *this);
-    const uint8_t typeBytes[2] = {VT_POINTER, 0};  // no count: the nested header tells it
-    WriteUnsafeBuff(typeBytes, 0, 2);
-    run.AppendTo(*this);
-    Fill(0, padding(count));
+    writeRun(RunHead::NestedStream, *val, std::nullopt);
 }
 
 void NetStreamIn::Handle(Text&, int16_t) { throw BufferError(stream_limits::notImplemented); }
@@ -179,23 +218,20 @@ void NetStreamIn::Handle(BaseVariant& val) {
     }
 }
 
-void NetStreamIn::Skip(int32_t byteCount) { Fill(0, byteCount); }
+void NetStreamIn::Skip(int32_t byteCount) {
+    writeCell([&] { Fill(0, byteCount); });
+}
 
 std::shared_ptr<INetStreamSerializerBase> NetStreamIn::GetStream() { throw BufferError(stream_limits::noGetStream); }
 
 void NetStreamIn::HandleArrayCount(int32_t& count) {
     if (count > maxSize) throw BufferError("Handle: array longer than 32767 elements");
-    WriteShort(static_cast<int16_t>(count));
+    writeCell([&] { WriteShort(static_cast<int16_t>(count)); });
 }
 
 void NetStreamIn::WriteBinaryAlign4B(const std::shared_ptr<TBinaryData>& rval) {
     if (!rval) throw TypeError("WriteBinaryAlign4B: a null TBinaryData cannot be written");
-    const int32_t count = rval->Size();
-    checkSize(count, "byte run");
-    const ByteRun run = ByteRun::Of(*rval, rval->ReadPos(), count, *this);
-    WriteShort(static_cast<int16_t>(count));
-    run.AppendTo(*this);
-    Fill(0, padding(count));
+    writeRun(RunHead::Count, *rval, std::nullopt);
 }
 
 void NetStreamIn::WriteStringAlign4B(const Text& rval, int32_t type) {
@@ -204,9 +240,11 @@ void NetStreamIn::WriteStringAlign4B(const Text& rval, int32_t type) {
     EncodedText encoded(*codec, rval);
     const int32_t count = encoded.size() + 1;
     checkSize(count, "text");
-    WriteShort(static_cast<int16_t>(count));
-    WriteUnsafeBuff(encoded.bytes().data(), 0, encoded.size());
-    Fill(0, padding(count) + 1);
+    writeCell([&] {
+        WriteShort(static_cast<int16_t>(count));
+        WriteUnsafeBuff(encoded.bytes().data(), 0, encoded.size());
+        Fill(0, padding(count) + 1);
+    });
 }
 
 void NetStreamIn::Reset() {
@@ -220,5 +258,19 @@ void NetStreamIn::Reset(const TMemoryBufferEx& rhs) {
 }
 
 void NetStreamIn::ResetToContinue(const TMemoryBufferEx& rhs) { TMemoryBufferEx::Reset(rhs); }
+
+void NetStreamIn::StandAlone(std::span<const uint8_t> streamBytes) {
+    owner_ = nullptr;
+    OnReadPosChange = nullptr;
+    OnWritePosChange = [this](int32_t writePosition) { keepHeader(writePosition); };
+    if (streamBytes.size() < 4 || streamBytes.size() > size_t(maxSize)) {
+        TMemoryBufferEx::Reset(MakeByteArray(DefaultCapacity), 0, 0);
+        WriteInt(0);
+        return;
+    }
+    const auto length = static_cast<int32_t>(streamBytes.size());
+    TMemoryBufferEx::Reset(MakeByteArray(std::max(length, DefaultCapacity)), 0, 0);
+    WriteUnsafeBuff(streamBytes.data(), 0, length);  // the keeper rewrites the header
+}
 
 }  // namespace serialize

@@ -5,11 +5,30 @@
 // after every write, so the header always states the current length.
 //
 // Cells, texts, byte runs and arrays are limited to the format's signed 16-bit sizes;
-// larger ones are refused (BufferError) before anything is written.
+// larger ones are refused (BufferError) before anything is written. A cell that would take
+// the stream past 32767 bytes is refused too, and taken back whole: cells written in parts
+// (a header, the body, the padding) leave nothing of themselves behind.
+#include <optional>
+#include <span>
+
 #include "serialize/stream/INetSerializerBase.h"
 #include "serialize/stream/NetStream.h"
 
 namespace serialize {
+
+// A message whose own bytes a stream writes into (its nested stream). The message sets the
+// stream's position handlers to follow every write, and hears of each cell through this.
+class NestedStreamOwner {
+public:
+    // Before each cell: hands the stream the message's array and positions, or throws to
+    // refuse the cell before anything is written.
+    virtual void cellBegins() = 0;
+    // A cell that failed was taken back: the stream's write position is where it began.
+    virtual void cellTakenBack() = 0;
+
+protected:
+    ~NestedStreamOwner() = default;
+};
 
 class NetStreamIn : public NetStream, public INetStreamSerializerBase {
 public:
@@ -64,12 +83,31 @@ public:
     // Shares rhs's array and positions and writes on after rhs's data.
     void ResetToContinue(const TMemoryBufferEx& rhs);
 
+    // Becomes the nested stream of `owner` (which then sets the position handlers).
+    void SetOwner(NestedStreamOwner* owner) { owner_ = owner; }
+    // Leaves its owner: from now on a standalone stream of its own, holding a copy of
+    // `streamBytes` (a stream, header first; its header is rewritten for their length),
+    // or a new empty stream when they are too short to be one.
+    void StandAlone(std::span<const uint8_t> streamBytes);
+
 private:
+    // Runs the parts of one cell; when any part fails, the whole cell is taken back.
+    template <typename Parts>
+    void writeCell(Parts&& parts);
+    void takeBack(int32_t cellWritePos, int32_t cellReadPos);
     void keepHeader(int32_t writePosition);
+    void putCellHead(uint8_t type, uint16_t second, const void* value, int32_t valueSize);
     void writeHeaderCell(uint8_t type, uint16_t second, const void* value, int32_t valueSize);
     void writeSizedCell(uint8_t type, std::string_view bytes, int32_t countField, int32_t padTo);
     void writeTextCell(std::u16string_view text);
-    void writeBytesCell(const TMemoryBufferEx& source, int32_t offset, int32_t count);
+    // A run of the source's bytes from its read position (valCount of them, or all it has
+    // unread): after 40 00 and int16 n (a byte cell), after 40 00 alone (a nested stream,
+    // which carries its own header) or after int16 n (WriteBinaryAlign4B); then zeros to
+    // align4(n).
+    enum class RunHead { ByteCell, NestedStream, Count };
+    void writeRun(RunHead head, const TMemoryBufferEx& source, std::optional<int32_t> valCount);
+
+    NestedStreamOwner* owner_ = nullptr;
 };
 
 }  // namespace serialize
