@@ -2,11 +2,13 @@
 // (text and data assets, object templates, scenes).
 #include "engine/bundle/Asset.h"
 #include "engine/bundle/ObjectTemplate.h"
+#include "engine/bundle/PropertiesComponent.h"
 #include "resource/handle/AutoRes.h"
 #include "resource/handle/ResourcesManager.h"
 #include "resource/loader/AssetProxy.h"
 #include "resource/shader/Shaders.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/ValueTypes.h"
 #include "script/bridge/Binder.h"
 
 namespace script {
@@ -129,13 +131,59 @@ void bindShaders(bridge::ModuleBinder& root) {
         .function("CleanCache", [] { resource::Shaders::CleanCache(); });
 }
 
+// Four-component vectors have no class of their own in the script API: a table x, y, z, w.
+void pushVector4(lua_State* L, const glm::vec4& v) {
+    lua_createtable(L, 0, 4);
+    const char* names[] = {"x", "y", "z", "w"};
+    for (int i = 0; i < 4; ++i) {
+        lua_pushnumber(L, v[i]);
+        lua_setfield(L, -2, names[i]);
+    }
+}
+
+// A record value as Lua sees it: nil, boolean, number, string, a vector, quaternion or
+// colour value, or an array of numbers.
+void pushProperty(lua_State* L, const engine::PropertyValue* value) {
+    if (!value) {
+        lua_pushnil(L);
+        return;
+    }
+    std::visit(
+        [L](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) lua_pushnil(L);
+            else if constexpr (std::is_same_v<V, bool>) lua_pushboolean(L, v);
+            else if constexpr (std::is_same_v<V, int64_t> || std::is_same_v<V, double>)
+                lua_pushnumber(L, static_cast<lua_Number>(v));
+            else if constexpr (std::is_same_v<V, std::string>) lua_pushlstring(L, v.data(), v.size());
+            else if constexpr (std::is_same_v<V, std::vector<float>>) bridge::push(L, v);
+            else if constexpr (std::is_same_v<V, glm::vec4>) pushVector4(L, v);
+            else bridge::pushValue(L, v);
+        },
+        *value);
+}
+
+template <class T>
+int getProperty(lua_State* L) {
+    T* owner = bridge::toObject<T>(L, 1);
+    size_t length = 0;
+    const char* name = lua_tolstring(L, 2, &length);
+    if (!owner || !name) return luaL_error(L, "Get: expected an object and a property name");
+    pushProperty(L, owner->find(std::string_view(name, length)));
+    return 1;
+}
+
 void bindLoadedThings(bridge::ModuleBinder& root) {
     auto engineModule = root.module("Engine");
     engineModule.klass<engine::TextAsset, engine::Object>("TextAsset")
         .property("text", [](engine::TextAsset& a) { return std::string(a.text()); })
         .property("bytes", [](engine::TextAsset& a) { return std::string(a.bytes()); });
     engineModule.klass<engine::DataAsset, engine::Object>("DataAsset")
-        .property("dataType", [](engine::DataAsset& a) { return a.dataType(); });
+        .property("dataType", [](engine::DataAsset& a) { return a.dataType(); })
+        .method("Get", getProperty<engine::DataAsset>);
+    engineModule.klass<engine::PropertiesComponent, engine::Component>("Properties")
+        .method("Get", getProperty<engine::PropertiesComponent>)
+        .method("Has", [](engine::PropertiesComponent& c, std::string name) { return c.has(name); });
     engineModule.klass<engine::ObjectTemplate, engine::Object>("ObjectTemplate");
     engineModule.module("SceneManagement")
         .klass<SceneValue>("Scene")
