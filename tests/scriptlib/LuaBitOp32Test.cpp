@@ -47,7 +47,9 @@ TEST_F(LuaBitOp32Test, OperationsOnSignedInt32) {
         {"And(-2147483649, -1)", "-2147483648"},
         {"And(7.9, -1)", "7"},
         {"And(-7.9, -1)", "-7"},
-        {"And(1/0, -1)", "2147483647"},
+        // the infinities both give the lowest value, unlike the large finite numbers
+        {"And(1/0, -1)", "-2147483648"},
+        {"Not(1/0)", "2147483647"},
         {"And(-1/0, -1)", "-2147483648"},
         {"And(0/0, -1)", "0"},
         {"LShift(1, 33.7)", "2"},
@@ -116,6 +118,9 @@ TEST(BitOp32Conversion, SaturatesAndTruncates) {
     EXPECT_EQ(ToInt32Saturated(2147483647.9), 2147483647);
     EXPECT_EQ(ToInt32Saturated(-2147483648.9), -2147483647 - 1);
     EXPECT_EQ(ToInt32Saturated(1e300), 2147483647);
+    EXPECT_EQ(ToInt32Saturated(std::numeric_limits<double>::infinity()), -2147483647 - 1);
+    EXPECT_EQ(ToInt32Saturated(-std::numeric_limits<double>::infinity()), -2147483647 - 1);
+    EXPECT_EQ(ToInt32Saturated(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(ToInt32Saturated(-0.0), 0);
     EXPECT_EQ(ToInt32Saturated(std::numeric_limits<double>::denorm_min()), 0);
 }

@@ -5,7 +5,8 @@
 
 namespace script::bitop {
 
-// Truncates toward zero to int32, saturating at both ends; NaN gives 0.
+// Truncates toward zero to int32, saturating at both ends; both infinities give the
+// lowest value and NaN gives 0.
 int32_t ToInt32Saturated(double value);
 
 inline int32_t And(int32_t a, int32_t b) { return a & b; }
