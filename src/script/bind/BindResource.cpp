@@ -199,10 +199,11 @@ void bindLoadedThings(bridge::ModuleBinder& root) {
 
 void bindResource(lua_State* L) {
     bridge::ModuleBinder root(L);
-    bindAssetProxy(root);
+    // Classes before the functions that return them, so that the API listing names them.
+    bindLoadedThings(root);
     bindHandles(root);
     bindShaders(root);
-    bindLoadedThings(root);
+    bindAssetProxy(root);
 }
 
 }  // namespace script
