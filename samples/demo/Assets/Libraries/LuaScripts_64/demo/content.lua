@@ -74,6 +74,10 @@ function Content:dispose()
 end
 
 function Content:account()
+    if self.completed == 0 then
+        self:say("account: nothing was loaded (plain files under --simulate have no bundles; `gamehost run` boots the packed demo)")
+        return
+    end
     local function gone(object) return object == nil or bridge.isnull(object) end
     self:say("account: lamp instance %s, text asset %s, scene %s, GardenLamp %s",
         gone(self.lamp) and "destroyed" or "still alive",
