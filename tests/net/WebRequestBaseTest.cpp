@@ -23,7 +23,21 @@ TEST_F(WebRequestTest, GetQueryFromTheTable) {
         {"nil", "http://h/p?"},
         {"{q = 'a b&c=d'}", "http://h/p?q=a%20b%26c%3Dd"},
         {"{['k y'] = 1.5}", "http://h/p?k%20y=1.5"},
-        {"{flag = true}", "http://h/p?flag=true"},
+        {"{flag = true}", "http://h/p?flag=True"},
+        {"{flag = false}", "http://h/p?flag=False"},
+        // numbers in their shortest form; integers whole, however long
+        {"{id = 123456789012345}", "http://h/p?id=123456789012345"},
+        {"{id = -9007199254740991}", "http://h/p?id=-9007199254740991"},
+        {"{n = 1000000}", "http://h/p?n=1000000"},
+        {"{n = 0.1}", "http://h/p?n=0.1"},
+        {"{n = 1}", "http://h/p?n=1"},
+        {"{n = 0.5}", "http://h/p?n=0.5"},
+        {"{n = 1/3}", "http://h/p?n=0.3333333333333333"},
+        {"{n = 2^60}", "http://h/p?n=1152921504606846976"},
+        {"{n = 1e300}", "http://h/p?n=1e%2B300"},
+        {"{n = -1/0}", "http://h/p?n=-Infinity"},
+        {"{n = 0/0}", "http://h/p?n=NaN"},
+        {"{[true] = 1.5}", "http://h/p?True=1.5"},
         {"{'x', 'y'}", "http://h/p?1=x&2=y"},
     };
     for (const auto& c : cases) {

@@ -1,24 +1,39 @@
 #include "net/web/RequestInfo.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 #include "script/bridge/Stack.h"
 
 namespace net {
 
+namespace {
+
+// The shortest text that reads back as the same number. Whole numbers below 2^53 (ids,
+// counts) are written out in full, never in exponent form.
+std::string numberText(double n) {
+    if (std::isnan(n)) return "NaN";
+    if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+    char text[32];
+    std::to_chars_result written;
+    if (std::trunc(n) == n && std::fabs(n) < 9007199254740992.0) {
+        written = std::to_chars(text, text + sizeof text, static_cast<int64_t>(n));
+    } else {
+        written = std::to_chars(text, text + sizeof text, n);
+    }
+    return std::string(text, written.ptr);
+}
+
+}  // namespace
+
 std::string requestText(const bridge::LuaValue& value) {
     using Kind = bridge::LuaValue::Kind;
     switch (value.kind()) {
         case Kind::Nil: return "";
-        case Kind::Boolean: return value.asBool() ? "true" : "false";
+        case Kind::Boolean: return value.asBool() ? "True" : "False";
         case Kind::String: return value.asString();
-        case Kind::Number: {
-            double n = value.asNumber();
-            char text[40];
-            std::snprintf(text, sizeof text, "%.14g", n);  // as Lua's tostring prints it
-            return text;
-        }
+        case Kind::Number: return numberText(value.asNumber());
         case Kind::Table: return "table";
         case Kind::Function: return "function";
         case Kind::Object: return "userdata";

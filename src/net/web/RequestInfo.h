@@ -11,8 +11,9 @@ namespace net {
 
 enum class ERequestMode : int32_t { Post = 0, Get = 1 };
 
-// A Lua value as text in a query or form: strings as they are, numbers as Lua prints them,
-// booleans as "true"/"false", nil as the empty text, anything else by its kind.
+// A Lua value as text in a query or form, as the servers have always received it: strings
+// as they are, numbers in their shortest round-trip form (1, 0.5, 123456789012345),
+// booleans as "True"/"False", nil as the empty text, anything else by its kind.
 std::string requestText(const bridge::LuaValue& value);
 
 class RequestInfo {
