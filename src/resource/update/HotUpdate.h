@@ -101,6 +101,7 @@ private:
     engine::Routine showPhase(std::string_view format, float duration, std::shared_ptr<content::Request> request,
                               bool timerFollowsFrames);
     engine::Routine finishBar(std::string_view format, float duration);
+    engine::Routine handOverAfterShaders();
     engine::Routine showDownload();
     // Stores the new catalogue, deletes what it no longer uses and asks for a restart.
     engine::Routine storeVersions();

@@ -118,19 +118,7 @@ engine::Routine HotUpdate::updateRoutine() {
     }
     if (size->downloadSize == 0) {
         // 7. Nothing to download: warm up the shaders and hand over to the boot.
-        if (slider) slider->setValue(0);
-        cutTime = 0;
-        // Shared with the loader: the screen may be gone when the label completes.
-        auto shadersDone = std::make_shared<bool>(false);
-        AddressableMgr::loadAsset({}, "shader", 3, {}, {}, {}, nullptr,
-                                  [shadersDone](const std::shared_ptr<AutoRes>&, const std::any&) { *shadersDone = true; },
-                                  {});
-        co_await finishBar(texts::kLoading, proSeconds);
-        co_await engine::until([shadersDone] { return *shadersDone; });
-        finished_ = true;
-        handedOver_ = true;
-        // The hand-over outlives this screen's routine: take it out of the settings first.
-        if (auto handOver = handOverAction()) handOver();
+        co_await handOverAfterShaders();
         co_return;
     }
 
@@ -177,6 +165,25 @@ engine::Routine HotUpdate::storeVersions() {
     updateVersion();
     showBox(std::string(texts::kUpdateDone), EStatue::Downlaoded, LogSeverity::Info);
     finished_ = true;
+}
+
+engine::Routine HotUpdate::handOverAfterShaders() {
+    if (slider) slider->setValue(0);
+    cutTime = 0;
+    // Shared with the loader: the screen may be gone when the label completes.
+    auto shadersDone = std::make_shared<bool>(false);
+    AddressableMgr::loadAsset({}, "shader", 3, {}, {}, {}, nullptr,
+                              [shadersDone](const std::shared_ptr<AutoRes>&, const std::any&) { *shadersDone = true; }, {});
+    co_await finishBar(texts::kLoading, proSeconds);
+    // The condition captures only a plain pointer (the flag stays alive in this frame): GCC 12
+    // destroys non-trivial captures of a lambda temporary in a co_await twice.
+    const bool* done = shadersDone.get();
+    co_await engine::until([done] { return *done; });
+    finished_ = true;
+    handedOver_ = true;
+    // The hand-over may end this screen's routine: it is taken out of the settings first.
+    auto handOver = handOverAction();
+    if (handOver) handOver();
 }
 
 engine::Routine HotUpdate::showDownload() {
