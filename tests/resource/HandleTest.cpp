@@ -2,6 +2,7 @@
 // handle, on the main thread.
 #include "content/asset/AssetsLabelRequest.h"
 #include "content/request/LoadRequest.h"
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "resource/ResourceFixture.h"
 #include "resource/handle/IResourcesPool.h"
@@ -39,11 +40,64 @@ TEST_F(HandleTest, DisposingMarksAndTheNextPassReleasesOnce) {
     EXPECT_EQ(ResourcesManager::markedCount(), 1u);
 
     handle->Dispose();
-    ResourcesManager::runFrame();
+    ResourcesManager::runFrame();  // a pass in the frame of the disposal leaves it
+    EXPECT_EQ(loadingOf(sign).referenceCount(), 1);
+    frame();
     EXPECT_EQ(loadingOf(sign).referenceCount(), 0);
     EXPECT_EQ(ResourcesManager::watchedCount(), 0u);
     frames(3);
     EXPECT_FALSE(log.contains("too many times"));
+}
+
+// A component whose update disposes of a handle; it runs before or after the manager's
+// update, as the scene's order has it.
+class Disposer : public engine::Behaviour {
+public:
+    std::shared_ptr<AutoRes> handle;
+    std::function<void()> after;
+
+protected:
+    void update() override {
+        if (handle) handle->Dispose();
+        handle.reset();
+    }
+    void lateUpdate() override {
+        if (after) after();
+        after = nullptr;
+    }
+};
+
+TEST_F(HandleTest, ADisposalInsideAFrameIsReleasedInTheNextFrame) {
+    initialized();
+    auto handle = loaded("Assets/Data/note.txt");
+    ASSERT_TRUE(handle);
+    auto sign = handle->assetSign();
+    auto asset = sign->asset().object();
+    for (bool managerFirst : {true, false}) {
+        SCOPED_TRACE(managerFirst);
+        if (!managerFirst) {
+            handle = loaded("Assets/Data/note.txt");
+            ASSERT_TRUE(handle);
+            sign = handle->assetSign();
+            asset = sign->asset().object();
+        }
+        // The manager lives in the persistent scene, which runs after the loaded ones; an
+        // object moved there after it runs after it.
+        auto object = engine::GameObject::create(managerFirst ? "after the manager" : "before the manager");
+        if (managerFirst) engine::dontDestroyOnLoad(*object);
+        auto disposer = object->addComponent<Disposer>();
+        frame();  // started
+        disposer->handle = std::move(handle);
+        int32_t inLateUpdate = -1;
+        disposer->after = [&] { inLateUpdate = loadingOf(sign).referenceCount(); };
+        frame();
+        EXPECT_EQ(inLateUpdate, 1);
+        EXPECT_FALSE(asset->isDestroyed());
+        frame();
+        EXPECT_EQ(loadingOf(sign).referenceCount(), 0);
+        ASSERT_TRUE(runUntil([&] { return asset->isDestroyed(); }));
+        engine::destroyImmediate(disposer->gameObject());
+    }
 }
 
 TEST_F(HandleTest, AHandleNobodyHoldsAnyMoreIsFinalizedIntoTheSamePass) {

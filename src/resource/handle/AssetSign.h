@@ -44,6 +44,7 @@ private:
     uint64_t watchOrder_ = 0;
     size_t watchSlot_ = 0;
     bool due_ = false;
+    int64_t markedFrame_ = 0;  // the engine frame the sign was marked in
 };
 
 }  // namespace resource

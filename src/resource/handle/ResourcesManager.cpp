@@ -5,6 +5,7 @@
 #include "content/request/LoadRequest.h"
 #include "content/scene/SceneRequest.h"
 #include "engine/testing/Reset.h"
+#include "engine/time/Time.h"
 
 namespace resource {
 namespace {
@@ -86,6 +87,7 @@ void ResourcesManager::release(const std::shared_ptr<content::Request>& request)
 void ResourcesManager::release(const std::shared_ptr<engine::Object>&) {}
 
 void ResourcesManager::noteMarked(AssetSign& sign) {
+    sign.markedFrame_ = engine::Time::frameCount();
     if (sign.due_ || !isWatched(sign)) return;
     sign.due_ = true;
     state().due.push_back(&sign);
@@ -97,13 +99,15 @@ void ResourcesManager::runFrame() {
     // In creation order, as a walk of the whole list would meet them.
     std::vector<AssetSign*> due;
     due.swap(s.due);
+    const int64_t frame = engine::Time::frameCount();
     std::sort(due.begin(), due.end(), [](const AssetSign* a, const AssetSign* b) { return a->watchOrder_ < b->watchOrder_; });
     for (AssetSign* sign : due) {
         sign->due_ = false;
         if (sign->sign() != 1) continue;  // set back to live: watched, no longer due
-        // A request with a result (a label's array counts) is released once; a sign
-        // without one stays and is looked at again on every pass.
-        if (!sign->request || !hasResult(*sign->request)) {
+        // Never in the frame of the disposal, whatever runs first in that frame. A request
+        // with a result (a label's array counts) is released once; a sign without one stays
+        // and is looked at again on every pass.
+        if (sign->markedFrame_ >= frame || !sign->request || !hasResult(*sign->request)) {
             sign->due_ = true;
             s.due.push_back(sign);
             continue;

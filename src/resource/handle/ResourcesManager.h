@@ -1,7 +1,8 @@
 #pragma once
 // The one owner of handle releases. It watches the sign of every handle it made, in
 // creation order, and once per frame releases the requests of the signs that have been
-// marked (disposed of or finalized) since: one release per handle, on the main thread.
+// marked (disposed of or finalized) in an earlier frame: one release per handle, on the
+// main thread, never in the frame of the disposal.
 //
 // A label handle releases its label request once, whatever the number of assets in the
 // label. Scene requests are never released here (scenes are unloaded only through the
