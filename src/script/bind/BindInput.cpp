@@ -12,6 +12,7 @@
 #include "script/bind/ValueTypes.h"
 #include "script/bridge/Binder.h"
 #include "script/bridge/Registry.h"
+#include "util/lua/CatchHostErrors.h"
 
 namespace bridge {
 template <>
@@ -53,8 +54,10 @@ int indexWithItems(lua_State* L) {
             lua_pushnil(L);
             return 1;
         }
-        bridge::push(L, (*list)[static_cast<size_t>(n)]);
-        return 1;
+        return util::catchHostErrors(L, [&] {  // the copy handed to Lua is allocated
+            bridge::push(L, (*list)[static_cast<size_t>(n)]);
+            return 1;
+        });
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);

@@ -46,6 +46,7 @@ bool saveToBlob(lua_State* L) {
     std::string failure;
     try {
         LuaSerializeHelper::Encode(L, 1, *target, filter);
+        glue.push(L, target);  // boxing the result allocates too
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -54,7 +55,6 @@ bool saveToBlob(lua_State* L) {
         lua_pushlstring(L, failure.data(), failure.size());
         return false;
     }
-    glue.push(L, std::move(target));
     return true;
 }
 

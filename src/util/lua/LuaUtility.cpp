@@ -2,19 +2,15 @@
 
 #include <string>
 
+#include "script/bridge/CFunctions.h"
 #include "script/bridge/TypeInfo.h"
+#include "util/lua/CatchHostErrors.h"
 #include "util/toolbox/CoreUtility.h"
 
 namespace util {
 namespace {
 
 constexpr int luaGlobalsIndex = -10002;  // LUA_GLOBALSINDEX of the Lua 5.1 API
-
-// The bridge's overload error, for calls with the wrong number of arguments.
-int argumentCount(lua_State* L, int expected, const char* name) {
-    if (lua_gettop(L) != expected) return luaL_error(L, "invalid arguments to method: UtilProxy.%s", name);
-    return 0;
-}
 
 bridge::Box* engineBox(lua_State* L, int idx) {
     bridge::Box* box = bridge::toBox(L, idx);
@@ -35,21 +31,21 @@ const char* plainTypeName(lua_State* L, int idx) {
 }
 
 int isValideObject(lua_State* L) {
-    argumentCount(L, 1, "IsValideObject");
+    bridge::checkArgCount(L, 1);
     bridge::Box* box = engineBox(L, 1);
     lua_pushboolean(L, box && !box->isDestroyedEngineObject());
     return 1;
 }
 
 int isValideUObject(lua_State* L) {
-    argumentCount(L, 1, "IsValideUObject");
+    bridge::checkArgCount(L, 1);
     bridge::Box* box = engineBox(L, 1);
     lua_pushinteger(L, !box ? -1 : box->isDestroyedEngineObject() ? 0 : 1);
     return 1;
 }
 
 int getType(lua_State* L) {
-    argumentCount(L, 1, "GetType");
+    bridge::checkArgCount(L, 1);
     if (lua_isnil(L, 1)) return luaL_error(L, "lua Util.GetType value is null!");
     if (bridge::Box* box = bridge::toBox(L, 1)) {
         lua_pushstring(L, box->type->name.c_str());
@@ -60,37 +56,41 @@ int getType(lua_State* L) {
 }
 
 int isType(lua_State* L) {
-    argumentCount(L, 2, "IsType");
+    bridge::checkArgCount(L, 2);
     if (lua_isnil(L, 1)) return luaL_error(L, "lua Util.IsType object value is null!");
     if (lua_isnil(L, 2)) return luaL_error(L, "lua Util.IsType name value is null!");
     size_t length = 0;
     const char* text = lua_tolstring(L, 2, &length);
     if (!text) return luaL_error(L, "invalid arguments to method: UtilProxy.IsType");
-    const std::string name(text, length);
-    int result = -1;
-    if (bridge::Box* box = bridge::toBox(L, 1)) {
-        if (box->type->name == name) result = 0;
-        else
-            for (const bridge::TypeInfo* t = box->type->base; t; t = t->base)
-                if (t->name == name) {
-                    result = 1;
-                    break;
-                }
-    } else if (name == plainTypeName(L, 1)) {
-        result = 0;
-    }
-    lua_pushinteger(L, result);
-    return 1;
+    return util::catchHostErrors(L, [&] {
+        const std::string name(text, length);
+        int result = -1;
+        if (bridge::Box* box = bridge::toBox(L, 1)) {
+            if (box->type->name == name) result = 0;
+            else
+                for (const bridge::TypeInfo* t = box->type->base; t; t = t->base)
+                    if (t->name == name) {
+                        result = 1;
+                        break;
+                    }
+        } else if (name == plainTypeName(L, 1)) {
+            result = 0;
+        }
+        lua_pushinteger(L, result);
+        return 1;
+    });
 }
 
 int getTime(lua_State* L) {
-    argumentCount(L, 0, "GetTime");
-    lua_pushnumber(L, CoreUtility::GetCurrentTimeDouble());
-    return 1;
+    bridge::checkArgCount(L, 0);
+    return util::catchHostErrors(L, [L] {
+        lua_pushnumber(L, CoreUtility::GetCurrentTimeDouble());
+        return 1;
+    });
 }
 
 int getLuaGCSize(lua_State* L) {
-    argumentCount(L, 0, "GetLuaGCSize");
+    bridge::checkArgCount(L, 0);
     double kilobytes = lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0;
     lua_pushnumber(L, kilobytes / 1024.0);
     return 1;

@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "script/bridge/Registry.h"
 #include "script/bridge/TypeInfo.h"
+#include "util/lua/CatchHostErrors.h"
 #include "util/tween/SafeTween.h"
 
 namespace util {
@@ -13,8 +14,8 @@ namespace {
 
 constexpr int luaGlobalsIndex = -10002;
 
+// The tween is made and pushed by C++ code that may throw (allocation): see catchHostErrors.
 int doScale(lua_State* L) {
-    std::shared_ptr<engine::Tween> tween;
     bool fits = lua_gettop(L) == 3 && lua_type(L, 3) == LUA_TNUMBER;
     engine::Transform* target = nullptr;
     if (fits) {
@@ -24,16 +25,15 @@ int doScale(lua_State* L) {
         if (fits && !box->isDestroyedEngineObject())
             target = static_cast<engine::Transform*>(bridge::castBox(*box, &bridge::typeInfoOf<engine::Transform>()));
     }
-    const auto duration = static_cast<float>(fits ? lua_tonumber(L, 3) : 0);
-    if (fits && lua_type(L, 2) == LUA_TNUMBER) {
-        tween = SafeTween::DOScale(target, static_cast<float>(lua_tonumber(L, 2)), duration);
-    } else if (fits && bridge::toObject<glm::vec3>(L, 2)) {
-        tween = SafeTween::DOScale(target, *bridge::toObject<glm::vec3>(L, 2), duration);
-    } else {
-        return luaL_error(L, "invalid arguments to method: TweenHelp.DOScale");
-    }
-    bridge::pushObject(L, tween);
-    return 1;
+    const bool byNumber = fits && lua_type(L, 2) == LUA_TNUMBER;
+    const glm::vec3* byVector = fits && !byNumber ? bridge::toObject<glm::vec3>(L, 2) : nullptr;
+    if (!byNumber && !byVector) return luaL_error(L, "invalid arguments to method: TweenHelp.DOScale");
+    const auto duration = static_cast<float>(lua_tonumber(L, 3));
+    return catchHostErrors(L, [&] {
+        const glm::vec3 end = byVector ? *byVector : glm::vec3(static_cast<float>(lua_tonumber(L, 2)));
+        bridge::pushObject(L, SafeTween::DOScale(target, end, duration));
+        return 1;
+    });
 }
 
 }  // namespace
