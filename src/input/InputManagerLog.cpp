@@ -3,12 +3,10 @@
 
 #include "engine/log/Log.h"
 #include "input/InputManager.h"
+#include "input/VectorText.h"
 
 namespace input {
 namespace {
-
-// The engine's default text form of a vector.
-std::string vectorText(const glm::vec3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 
 void logPositions(const char* prefix, const InputDataList& list) {
     for (const auto& d : list) engine::Log::warning(fmt::format("{}{} Pos={}", prefix, d.Id, vectorText(d.Current)));

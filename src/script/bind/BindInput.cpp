@@ -8,6 +8,7 @@
 
 #include "input/InputData.h"
 #include "input/InputDataList.h"
+#include "input/VectorText.h"
 #include "script/bind/Bindings.h"
 #include "script/bind/ValueTypes.h"
 #include "script/bridge/Binder.h"
@@ -25,8 +26,7 @@ namespace {
 using glm::vec3;
 using input::InputData;
 using input::InputDataList;
-
-std::string vectorText(const vec3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+using input::vectorText;
 
 void bindInputData(bridge::ModuleBinder& root) {
     root.klass<InputData>("InputData")
