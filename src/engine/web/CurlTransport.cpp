@@ -150,43 +150,43 @@ void CurlTransport::startQueued(std::vector<std::shared_ptr<WebTransfer>>& trans
         auto active = std::make_unique<Active>();
         active->transfer = transfer;
         CURL* easy = active->easy = curl_easy_init();
-        const WebTransferSpec& spec = transfer->spec();
+        const WebTransferPlan& plan = transfer->plan();
 
-        curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_URL, plan.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(spec.settings.maxRedirects));
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(plan.settings.maxRedirects));
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "gamehost");
         // Bigger reads mean fewer body callbacks (each takes the transfer's lock) per megabyte.
         curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 128L * 1024L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->errorText);
-        if (spec.settings.connectTimeoutSeconds > 0) {
+        if (plan.settings.connectTimeoutSeconds > 0) {
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                             static_cast<long>(std::ceil(spec.settings.connectTimeoutSeconds * 1000)));
+                             static_cast<long>(std::ceil(plan.settings.connectTimeoutSeconds * 1000)));
         }
-        if (spec.settings.stallTimeoutSeconds > 0) {
+        if (plan.settings.stallTimeoutSeconds > 0) {
             active->stallLimit = std::chrono::duration_cast<Active::Clock::duration>(
-                std::chrono::duration<double>(spec.settings.stallTimeoutSeconds));
+                std::chrono::duration<double>(plan.settings.stallTimeoutSeconds));
         }
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, active.get());
-        if (!spec.settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, spec.settings.caFile.c_str());
+        if (!plan.settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, plan.settings.caFile.c_str());
 
-        for (const auto& [name, value] : spec.headers) {
+        for (const auto& [name, value] : plan.headers) {
             active->headers = curl_slist_append(active->headers, headerLine(name, value).c_str());
         }
-        if (spec.method == WebMethod::Post) {
+        if (plan.method == WebMethod::Post) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.body.data());  // the transfer outlives the handle
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, plan.body.data());  // the transfer outlives the handle
             // No waiting for "100 Continue": servers that never send it would cost a second.
             active->headers = curl_slist_append(active->headers, "Expect:");
         }
-        if (spec.local && spec.fileMode == WebFileMode::Append && spec.resumeOffset > 0) {
-            curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(spec.resumeOffset));
+        if (plan.local && plan.fileMode == WebFileMode::Append && plan.resumeOffset > 0) {
+            curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(plan.resumeOffset));
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active->headers);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Active::onHeader);

@@ -68,9 +68,9 @@ void FakeWebTransport::serve(std::string url, std::string body) {
 size_t FakeWebTransport::heldCount() const { return held_.size(); }
 
 void FakeWebTransport::begin(std::shared_ptr<WebTransfer> transfer) {
-    const WebTransferSpec& spec = transfer->spec();
-    SentRequest request{spec.method, spec.url, spec.headers, spec.body};
-    Answer answer = answerFor(request, spec.local, spec.resumeOffset);
+    const WebTransferPlan& plan = transfer->plan();
+    SentRequest request{plan.method, plan.url, plan.headers, plan.body};
+    Answer answer = answerFor(request, plan.local, plan.resumeOffset);
     sent_.push_back(std::move(request));
     start(*transfer, answer);
     if (answer.held) {
@@ -88,7 +88,7 @@ void FakeWebTransport::cancel(const std::shared_ptr<WebTransfer>& transfer) {
 
 void FakeWebTransport::deliver(std::string_view url, size_t bytes) {
     for (Held& held : held_) {
-        if (held.transfer->spec().url != url) continue;
+        if (held.transfer->plan().url != url) continue;
         const size_t count = std::min(bytes, held.answer.body.size() - held.delivered);
         if (count == 0) continue;
         held.transfer->receiveBody(held.answer.body.data() + held.delivered, count);
@@ -99,7 +99,7 @@ void FakeWebTransport::deliver(std::string_view url, size_t bytes) {
 void FakeWebTransport::finishHeld(std::string_view url) {
     deliver(url, std::string::npos);
     std::erase_if(held_, [&](const Held& held) {
-        if (held.transfer->spec().url != url) return false;
+        if (held.transfer->plan().url != url) return false;
         end(*held.transfer, held.answer);
         return true;
     });

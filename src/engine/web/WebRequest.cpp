@@ -42,8 +42,8 @@ uint64_t existingFileLength(const std::string& path) {
 }  // namespace
 
 WebRequest::WebRequest(WebMethod method, std::string url) {
-    spec_.method = method;
-    spec_.url = std::move(url);
+    plan_.method = method;
+    plan_.url = std::move(url);
 }
 
 WebRequest::~WebRequest() {
@@ -59,7 +59,7 @@ std::shared_ptr<WebRequest> WebRequest::get(std::string url) {
 
 std::shared_ptr<WebRequest> WebRequest::post(std::string url, std::string body, std::string contentType) {
     auto request = std::shared_ptr<WebRequest>(new WebRequest(WebMethod::Post, std::move(url)));
-    request->spec_.body = std::move(body);
+    request->plan_.body = std::move(body);
     if (!contentType.empty()) request->setRequestHeader("Content-Type", std::move(contentType));
     return request;
 }
@@ -74,39 +74,39 @@ bool WebRequest::setRequestHeader(std::string name, std::string value) {
         Log::warning("Web request header refused: " + escapeUrlComponent(name));
         return false;
     }
-    removeHeader(spec_.headers, name);
-    spec_.headers.emplace_back(std::move(name), std::move(value));
+    removeHeader(plan_.headers, name);
+    plan_.headers.emplace_back(std::move(name), std::move(value));
     return true;
 }
 
 void WebRequest::downloadToMemory() {
     if (transfer_) return;
-    spec_.filePath.clear();
-    spec_.fileMode = WebFileMode::Replace;
+    plan_.filePath.clear();
+    plan_.fileMode = WebFileMode::Replace;
 }
 
 void WebRequest::downloadToFile(std::string path, WebFileMode mode) {
     if (transfer_) return;
-    spec_.filePath = std::move(path);
-    spec_.fileMode = mode;
+    plan_.filePath = std::move(path);
+    plan_.fileMode = mode;
 }
 
 void WebRequest::send() {
     if (transfer_) return;
-    WebTransferSpec spec = spec_;
-    const RequestUrl target = normalizeRequestUrl(spec.url);
-    spec.url = target.url;
-    spec.local = target.local;
-    spec.settings = WebRequests::settings();
-    if (!spec.filePath.empty() && spec.fileMode == WebFileMode::Append) {
-        spec.resumeOffset = existingFileLength(spec.filePath);
+    WebTransferPlan plan = plan_;
+    const RequestUrl target = normalizeRequestUrl(plan.url);
+    plan.url = target.url;
+    plan.local = target.local;
+    plan.settings = WebRequests::settings();
+    if (!plan.filePath.empty() && plan.fileMode == WebFileMode::Append) {
+        plan.resumeOffset = existingFileLength(plan.filePath);
         // The range must be the file's own length, or the appended bytes would not fit.
-        removeHeader(spec.headers, "Range");
-        if (spec.resumeOffset > 0 && !spec.local) {
-            spec.headers.emplace_back("Range", "bytes=" + std::to_string(spec.resumeOffset) + "-");
+        removeHeader(plan.headers, "Range");
+        if (plan.resumeOffset > 0 && !plan.local) {
+            plan.headers.emplace_back("Range", "bytes=" + std::to_string(plan.resumeOffset) + "-");
         }
     }
-    transfer_ = std::make_shared<WebTransfer>(std::move(spec));
+    transfer_ = std::make_shared<WebTransfer>(std::move(plan));
     transport_ = WebRequests::transport();
     WebRequests::track(shared_from_this());
     transport_->begin(transfer_);

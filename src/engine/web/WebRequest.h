@@ -52,8 +52,8 @@ public:
     // the target file is closed and gets no further bytes. Nothing happens once done.
     void abort();
 
-    const std::string& url() const { return spec_.url; }
-    WebMethod method() const { return spec_.method; }
+    const std::string& url() const { return plan_.url; }
+    WebMethod method() const { return plan_.method; }
     bool isSent() const { return transfer_ != nullptr; }
     bool isDone() const { return state_.done; }
     WebResult result() const { return state_.result; }
@@ -89,7 +89,7 @@ private:
     WebRequest(WebMethod method, std::string url);
     void refresh();
 
-    WebTransferSpec spec_;
+    WebTransferPlan plan_;
     WebTransferState state_;
     std::shared_ptr<WebTransfer> transfer_;
     std::shared_ptr<WebTransport> transport_;  // the one it was sent on

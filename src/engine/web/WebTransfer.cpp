@@ -57,7 +57,7 @@ std::string systemError() { return std::strerror(errno); }
 
 }  // namespace
 
-WebTransfer::WebTransfer(WebTransferSpec spec) : spec_(std::move(spec)) {}
+WebTransfer::WebTransfer(WebTransferPlan plan) : plan_(std::move(plan)) {}
 
 WebTransfer::~WebTransfer() { closeFile(); }
 
@@ -100,10 +100,10 @@ bool WebTransfer::receiveBody(const char* data, size_t size) {
     if (stopped_) return false;
     if (!targetPrepared_ && !prepareTarget()) return false;
     if (discardBody_) return true;
-    if (spec_.filePath.empty()) {
+    if (plan_.filePath.empty()) {
         state_.body.append(data, size);
     } else if (std::fwrite(data, 1, size, file_) != size) {
-        failData("Cannot write " + spec_.filePath + ": " + systemError());
+        failData("Cannot write " + plan_.filePath + ": " + systemError());
         return false;
     }
     state_.storedBytes += size;
@@ -116,7 +116,7 @@ void WebTransfer::finish(std::string_view transportError) {
     // An empty answer still creates (or empties) its file.
     if (transportError.empty() && !targetPrepared_ && !stopped_) prepareTarget();
     if (file_ && std::fclose(std::exchange(file_, nullptr)) != 0 && !dataFailed_) {
-        failData("Cannot write " + spec_.filePath + ": " + systemError());
+        failData("Cannot write " + plan_.filePath + ": " + systemError());
     }
     if (dataFailed_) {
         state_.result = WebResult::DataError;
@@ -164,53 +164,53 @@ void WebTransfer::snapshot(WebTransferState& state) {
 }
 
 bool WebTransfer::isSuccessStatus() const {
-    if (spec_.local) return true;
+    if (plan_.local) return true;
     return state_.responseCode >= 200 && state_.responseCode < 300;
 }
 
 // Decides, once per transfer, where the answer's body goes (see the header's rules).
 bool WebTransfer::prepareTarget() {
     targetPrepared_ = true;
-    if (spec_.filePath.empty()) return true;
+    if (plan_.filePath.empty()) return true;
     if (!isSuccessStatus()) {
         discardBody_ = true;
         return true;
     }
-    const bool resuming = spec_.fileMode == WebFileMode::Append && spec_.resumeOffset > 0;
+    const bool resuming = plan_.fileMode == WebFileMode::Append && plan_.resumeOffset > 0;
     bool append = false;
-    if (!spec_.local && state_.responseCode == 206) {
+    if (!plan_.local && state_.responseCode == 206) {
         const std::string* range = findHeader(state_.responseHeaders, "Content-Range");
-        const uint64_t wanted = resuming ? spec_.resumeOffset : 0;
+        const uint64_t wanted = resuming ? plan_.resumeOffset : 0;
         const auto start = range ? contentRangeStart(*range) : std::nullopt;
         if (start != wanted) {
             failData("Range answer \"" + (range ? *range : std::string()) + "\" does not continue the file " +
-                     spec_.filePath + " at " + std::to_string(wanted) + " bytes");
+                     plan_.filePath + " at " + std::to_string(wanted) + " bytes");
             return false;
         }
         append = resuming;
-    } else if (spec_.local) {
+    } else if (plan_.local) {
         append = resuming;  // the transport read the file from the offset on
     }
     // Any other 2xx to a ranged request carries the whole body: the file starts over.
 
     namespace fs = std::filesystem;
-    const fs::path path(spec_.filePath);
+    const fs::path path(plan_.filePath);
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (ec) {
         failData("Cannot create directory " + path.parent_path().string() + ": " + ec.message());
         return false;
     }
-    if (append && fs::file_size(path, ec) != spec_.resumeOffset) {
-        failData("The partial file " + spec_.filePath + " changed during the transfer");
+    if (append && fs::file_size(path, ec) != plan_.resumeOffset) {
+        failData("The partial file " + plan_.filePath + " changed during the transfer");
         return false;
     }
-    file_ = std::fopen(spec_.filePath.c_str(), append ? "ab" : "wb");
+    file_ = std::fopen(plan_.filePath.c_str(), append ? "ab" : "wb");
     if (!file_) {
-        failData("Cannot open " + spec_.filePath + ": " + systemError());
+        failData("Cannot open " + plan_.filePath + ": " + systemError());
         return false;
     }
-    state_.bodyOffset = append ? spec_.resumeOffset : 0;
+    state_.bodyOffset = append ? plan_.resumeOffset : 0;
     return true;
 }
 

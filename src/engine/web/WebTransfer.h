@@ -30,7 +30,7 @@
 namespace engine {
 
 // What the transport is asked to do; fixed once the request is sent.
-struct WebTransferSpec {
+struct WebTransferPlan {
     WebMethod method = WebMethod::Get;
     std::string url;
     bool local = false;  // file:// URL
@@ -57,12 +57,12 @@ struct WebTransferState {
 
 class WebTransfer {
 public:
-    explicit WebTransfer(WebTransferSpec spec);
+    explicit WebTransfer(WebTransferPlan plan);
     ~WebTransfer();
     WebTransfer(const WebTransfer&) = delete;
     WebTransfer& operator=(const WebTransfer&) = delete;
 
-    const WebTransferSpec& spec() const { return spec_; }
+    const WebTransferPlan& plan() const { return plan_; }
 
     // Transport side, from any one thread.
     // A raw header line ("HTTP/1.1 200 OK", "Name: value", with or without CRLF). A status
@@ -88,7 +88,7 @@ private:
     void failData(std::string text);
     void closeFile();
 
-    const WebTransferSpec spec_;
+    const WebTransferPlan plan_;
     mutable std::mutex mutex_;
     WebTransferState state_;
     std::string statusLine_;

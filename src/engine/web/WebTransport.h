@@ -6,7 +6,7 @@
 //  - begin() is called on the main thread and must not block on the network; the transfer is
 //    then fed through WebTransfer's transport-side calls (from any one thread) and ends with
 //    exactly one finish().
-//  - Local (file://) transfers in append mode are read from spec().resumeOffset on.
+//  - Local (file://) transfers in append mode are read from plan().resumeOffset on.
 //  - cancel() follows WebTransfer::abort() (which already settled the outcome): release the
 //    transfer's resources; later feeding is ignored anyway.
 #include <memory>
