@@ -25,61 +25,20 @@
 #include "engine/app/Application.h"
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
-#include "support/EngineTest.h"
+#include "support/ContentDeviceTest.h"
 
 namespace content::testing {
 
-inline constexpr std::string_view kServer = "http://cdn.test/content";
-
-inline std::string pattern(size_t count, int seed = 0) {
-    std::string bytes(count, '\0');
-    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 13 + i / 97 + seed) & 0xFF);
-    return bytes;
-}
-
-inline std::string md5(std::string_view bytes) {
-    return Utility::computeHash(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-
-class UpdateFixture : public EngineTest {
+class UpdateFixture : public ContentDeviceTest {
 protected:
-    UpdateFixture() {
-        root = std::filesystem::temp_directory_path() /
-               ("gamehost-update-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        engine::Application::setStreamingAssetsPath((root / "package").string());
-        engine::Application::setPersistentDataPath((root / "data").string());
-        engine::Application::setTemporaryCachePath((root / "cache").string());
-        Assets::reset();
-        Assets::setChannel("taptap");
-        Assets::setDownloadURL(std::string(kServer));
-        engine::WebRequests::setTransport(fake);
+    UpdateFixture() : ContentDeviceTest("update") {
         RequestScheduler::enable();
         Downloader::enable();
     }
-    ~UpdateFixture() override {
-        engine::resetForTests();
-        Assets::reset();
-        engine::Application::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
 
-    static std::string url(std::string_view file) { return std::string(kServer) + "/" + std::string(file); }
     static std::string downloaded(std::string_view file) { return Assets::getDownloadDataPath(file); }
 
-    static void writeFile(const std::string& path, std::string_view bytes) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
 
     // A bundle record for `bytes`, served by the fake server under `file`.
     ManifestBundle servedBundle(const std::string& file, const std::string& bytes, std::string packType = {}) {
@@ -152,8 +111,6 @@ protected:
         return count;
     }
 
-    std::filesystem::path root;
-    std::shared_ptr<engine::FakeWebTransport> fake = std::make_shared<engine::FakeWebTransport>();
 };
 
 }  // namespace content::testing
