@@ -11,12 +11,22 @@
 namespace content {
 namespace {
 
-template <class T>
-using ByPath = std::unordered_map<std::string, T, KeyedStringHash, std::equal_to<>>;
+// One node per address: its count and its cached references. Nodes of an unordered map
+// stay where they are, so a node keeps direct links to the nodes of the addresses it
+// references and a retain or release hashes one address, not each referenced one.
+struct Node {
+    int32_t count = 0;
+    bool counted = false;          // retained at least once, directly or as a reference
+    bool referencesCached = false;
+    bool referenceNodesLinked = false;
+    std::vector<std::string> referenced;
+    std::vector<Node*> referenceNodes;  // the nodes of `referenced`, all counted
+};
+
+using ByPath = std::unordered_map<std::string, Node, KeyedStringHash, std::equal_to<>>;
 
 struct ReferenceState {
-    ByPath<int32_t> assetWithReferences;
-    ByPath<std::vector<std::string>> assetWithDependencies;
+    ByPath nodes;
     AssetReferences::Lookup getFunc = AssetReferences::runtimeGet;
     AssetReferences::Lookup getFuncLabel = AssetReferences::runtimeGetByLabel;
     bool enable = true;
@@ -31,37 +41,69 @@ ReferenceState& state() {
     return *state;
 }
 
+Node& nodeOf(std::string_view path) {
+    auto& nodes = state().nodes;
+    auto found = nodes.find(path);
+    if (found == nodes.end()) found = nodes.emplace(std::string(path), Node()).first;
+    return found->second;
+}
+
+Node* findNode(std::string_view path) {
+    auto& nodes = state().nodes;
+    auto found = nodes.find(path);
+    return found == nodes.end() ? nullptr : &found->second;
+}
+
+const std::vector<std::string>& referencesOf(Node& node, std::string_view path, bool label) {
+    if (node.referencesCached) return node.referenced;
+    auto& s = state();
+    const AssetReferences::Lookup& lookup = label ? s.getFuncLabel : s.getFunc;
+    std::vector<std::string> referenced = lookup ? lookup(path) : std::vector<std::string>();
+    node.referenced = std::move(referenced);
+    node.referencesCached = true;
+    return node.referenced;
+}
+
 }  // namespace
 
 void AssetReferences::retain(std::string_view path, bool label) {
     auto& s = state();
     if (!s.enable) return;
-    auto own = s.assetWithReferences.find(path);
-    if (own == s.assetWithReferences.end()) own = s.assetWithReferences.emplace(std::string(path), 0).first;
-    ++own->second;
-    for (const auto& referenced : getDependencies(path, label)) {
-        auto found = s.assetWithReferences.find(referenced);
-        if (found == s.assetWithReferences.end()) found = s.assetWithReferences.emplace(referenced, 0).first;
-        ++found->second;
+    Node& own = nodeOf(path);
+    own.counted = true;
+    ++own.count;
+    if (!own.referenceNodesLinked) {
+        const auto& referenced = referencesOf(own, path, label);
+        own.referenceNodes.clear();
+        own.referenceNodes.reserve(referenced.size());
+        for (const auto& address : referenced) {
+            Node& node = nodeOf(address);
+            node.counted = true;
+            own.referenceNodes.push_back(&node);
+        }
+        own.referenceNodesLinked = true;
     }
+    for (Node* node : own.referenceNodes) ++node->count;
 }
 
 int32_t AssetReferences::release(std::string_view path, bool label) {
     auto& s = state();
     if (!s.enable) return 1;
+    Node& own = nodeOf(path);
     int32_t remaining = 0;
-    if (auto own = s.assetWithReferences.find(path); own != s.assetWithReferences.end()) remaining = --own->second;
-    for (const auto& referenced : getDependencies(path, label))
-        if (auto found = s.assetWithReferences.find(referenced); found != s.assetWithReferences.end()) --found->second;
+    if (own.counted) remaining = --own.count;
+    if (own.referenceNodesLinked) {
+        for (Node* node : own.referenceNodes) --node->count;
+        return remaining;
+    }
+    // Never retained: only the references that have a count of their own lose one.
+    for (const auto& address : referencesOf(own, path, label))
+        if (Node* node = findNode(address); node && node->counted) --node->count;
     return remaining;
 }
 
 const std::vector<std::string>& AssetReferences::getDependencies(std::string_view path, bool label) {
-    auto& s = state();
-    if (auto cached = s.assetWithDependencies.find(path); cached != s.assetWithDependencies.end()) return cached->second;
-    const Lookup& lookup = label ? s.getFuncLabel : s.getFunc;
-    std::vector<std::string> referenced = lookup ? lookup(path) : std::vector<std::string>();
-    return s.assetWithDependencies.emplace(std::string(path), std::move(referenced)).first->second;
+    return referencesOf(nodeOf(path), path, label);
 }
 
 std::vector<std::string> AssetReferences::runtimeGet(std::string_view path) {
@@ -77,12 +119,14 @@ std::vector<std::string> AssetReferences::runtimeGetByLabel(std::string_view lab
 }
 
 int32_t AssetReferences::count(std::string_view path) {
-    auto& counts = state().assetWithReferences;
-    auto found = counts.find(path);
-    return found == counts.end() ? 0 : found->second;
+    const Node* node = findNode(path);
+    return node && node->counted ? node->count : 0;
 }
 
-bool AssetReferences::hasCount(std::string_view path) { return state().assetWithReferences.count(path) != 0; }
+bool AssetReferences::hasCount(std::string_view path) {
+    const Node* node = findNode(path);
+    return node && node->counted;
+}
 
 AssetReferences::Lookup& AssetReferences::getFunc() { return state().getFunc; }
 AssetReferences::Lookup& AssetReferences::getFuncLabel() { return state().getFuncLabel; }
