@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -23,7 +24,10 @@ AssetRequest::HandlerFactory runtimeFactory() {
 }
 
 struct AssetState {
-    std::unordered_map<std::string, std::shared_ptr<AssetRequest>, KeyedStringHash, std::equal_to<>> loaded;
+    // Keyed by a view of the request's own path: a request keeps its path while it is
+    // registered (it leaves the registry before the pool hands it out again), so no
+    // address is copied for the key.
+    std::unordered_map<std::string_view, std::shared_ptr<AssetRequest>, KeyedStringHash, std::equal_to<>> loaded;
     AssetRequest::HandlerFactory createHandler = runtimeFactory();
     bool unloaderInstalled = false;
 };

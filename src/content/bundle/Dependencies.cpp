@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -13,7 +14,9 @@
 namespace content {
 namespace {
 
-using Registry = std::unordered_map<std::string, std::shared_ptr<Dependencies>, KeyedStringHash, std::equal_to<>>;
+// Keyed by a view of the set's own asset path, which the set keeps (and the catalogue holds
+// in place) until it leaves the registry.
+using Registry = std::unordered_map<std::string_view, std::shared_ptr<Dependencies>, KeyedStringHash, std::equal_to<>>;
 
 Registry& loadedSets() {
     static auto* registry = [] {
