@@ -17,7 +17,7 @@ namespace content {
 
 class Request;
 
-class Dependencies {
+class Dependencies : public PoolMember {
 public:
     // The live set for the asset's path, or one from the pool; either way one more holder.
     // Null for a null asset.

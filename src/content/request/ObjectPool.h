@@ -12,6 +12,7 @@
 //
 // Main thread only. Every engine reset for tests empties the pool.
 // Process-wide pools are best never destroyed (see ActionRequest::pool()).
+#include <concepts>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "content/request/PoolMember.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
@@ -45,7 +47,7 @@ public:
             if (it->use_count() != 1) continue;
             std::shared_ptr<T> item = std::move(*it);
             idle_.erase(it);
-            members_.erase(item.get());
+            forget(*item);
             return item;
         }
         return factory_();
@@ -54,23 +56,47 @@ public:
     // Returns an instance to the pool; one that is already idle here is not added twice,
     // so no two takers can ever be handed the same object.
     void put(std::shared_ptr<T> item) {
-        if (!item || !members_.insert(item.get()).second) return;
+        if (!item || !remember(*item)) return;
         idle_.push_back(std::move(item));
     }
 
-    bool contains(const T* item) const { return members_.count(item) != 0; }
+    bool contains(const T* item) const {
+        if constexpr (kMarked) return item && static_cast<const PoolMember&>(*item).pooled_;
+        else return members_.count(item) != 0;
+    }
     size_t idleCount() const { return idle_.size(); }
     void clear() {
         // Moved out first: destroying an instance may return others to this pool.
         auto idle = std::move(idle_);
         idle_.clear();
         members_.clear();
+        // An instance someone still holds may come back later: it is no longer a member.
+        if constexpr (kMarked)
+            for (const auto& item : idle) static_cast<PoolMember&>(*item).pooled_ = false;
     }
 
 private:
+    static constexpr bool kMarked = std::derived_from<T, PoolMember>;
+
+    // False when the instance is already idle here.
+    bool remember(T& item) {
+        if constexpr (kMarked) {
+            bool& pooled = static_cast<PoolMember&>(item).pooled_;
+            if (pooled) return false;
+            pooled = true;
+            return true;
+        } else {
+            return members_.insert(&item).second;
+        }
+    }
+    void forget(T& item) {
+        if constexpr (kMarked) static_cast<PoolMember&>(item).pooled_ = false;
+        else members_.erase(&item);
+    }
+
     Factory factory_;
     std::deque<std::shared_ptr<T>> idle_;
-    std::unordered_set<const T*> members_;
+    std::unordered_set<const T*> members_;  // for classes that carry no mark of their own
     std::shared_ptr<ObjectPool*> self_;
 };
 

@@ -17,11 +17,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "content/request/PoolMember.h"
 #include "content/request/ResultObject.h"
 
 namespace content {
 
-class Request : public std::enable_shared_from_this<Request> {
+class Request : public std::enable_shared_from_this<Request>, public PoolMember {
 public:
     enum class EStatus : int32_t { Wait = 0, Processing = 1, Complete = 2 };
     // The result code shared by the whole system.
