@@ -138,5 +138,26 @@ TEST_F(RecycleBinTest, ItemWithdrawnDuringTheWalkLeavesTheOthersInPlace) {
     EXPECT_EQ(stillRecycling->ended, 0);
 }
 
+// The bin counts the places it holds an item in, so that withdrawing an item it does not
+// hold walks nothing: the count must follow queueing twice, withdrawing, disposal and
+// queueing again after disposal.
+TEST_F(RecycleBinTest, WithdrawalsFollowEveryPlaceAnItemIsQueuedIn) {
+    auto twice = std::make_shared<Recyclable>();
+    auto never = std::make_shared<Recyclable>();
+    RecycleBin::recycleAsync(twice);
+    RecycleBin::recycleAsync(twice);
+    RecycleBin::cancelRecycle(never.get());
+    RecycleBin::cancelRecycle(twice.get());
+    EXPECT_EQ(RecycleBin::recyclableCount(), 1u) << "only the first occurrence goes";
+    frame();
+    EXPECT_EQ(twice->ended, 1);
+    RecycleBin::cancelRecycle(twice.get());  // held nowhere any more
+    RecycleBin::recycleAsync(twice);
+    RecycleBin::cancelRecycle(twice.get());
+    EXPECT_EQ(RecycleBin::recyclableCount(), 0u) << "queued again after disposal, withdrawn again";
+    frames(2);
+    EXPECT_EQ(twice->ended, 1);
+}
+
 }  // namespace
 }  // namespace content::testing

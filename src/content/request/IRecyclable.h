@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // Something the recycle bin disposes of once nobody holds it and no request is in progress.
 // The bin asks canRecycle(), begins with recycleAsync(), waits while recycling() and
 // finishes with endRecycle().
@@ -15,6 +17,12 @@ public:
     virtual void recycleAsync() = 0;
     // True while the work begun by recycleAsync() is still running.
     virtual bool recycling() = 0;
+
+private:
+    friend struct RecycleBinEntries;
+    // How many places the bin holds it in: a withdrawal of something the bin does not
+    // hold (every first load of a request) then costs no walk of the bin's lists.
+    uint32_t binEntries_ = 0;
 };
 
 }  // namespace content

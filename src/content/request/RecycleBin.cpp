@@ -11,6 +11,15 @@
 #include "engine/testing/Reset.h"
 
 namespace content {
+
+// The bin's count of the places it holds an item in (see IRecyclable).
+struct RecycleBinEntries {
+    static uint32_t of(const IRecyclable& item) { return item.binEntries_; }
+    static void add(IRecyclable& item) { ++item.binEntries_; }
+    static void drop(IRecyclable& item) { --item.binEntries_; }
+    static void forget(IRecyclable& item) { item.binEntries_ = 0; }
+};
+
 namespace {
 
 using Recyclables = std::vector<std::shared_ptr<IRecyclable>>;
@@ -41,6 +50,9 @@ BinState& state() {
     static auto* state = [] {
         auto* created = new BinState();
         engine::addResetHook([created] {
+            for (auto* list : {&created->_recyclables, &created->_progressing})
+                for (const auto& item : *list)
+                    if (item) RecycleBinEntries::forget(*item);
             BinState discarded = std::move(*created);
             *created = BinState();
         });
@@ -50,9 +62,11 @@ BinState& state() {
 }
 
 void withdrawFirst(Recyclables& list, const IRecyclable* recyclable, bool walking) {
+    if (RecycleBinEntries::of(*recyclable) == 0) return;
     auto found = std::find_if(list.begin(), list.end(),
                               [recyclable](const auto& item) { return item.get() == recyclable; });
     if (found == list.end()) return;
+    RecycleBinEntries::drop(**found);
     if (walking)
         found->reset();
     else
@@ -91,6 +105,7 @@ void disposeRecycled(BinState& s) {
         if (!item || item->recycling()) continue;
         s._progressing[i].reset();
         if (item->canRecycle()) {
+            RecycleBinEntries::drop(*item);
             item->endRecycle();
         } else {
             // It can no longer be recycled (a scene whose main scene began loading): it
@@ -108,7 +123,9 @@ void RecycleBin::setAssetUnloader(AssetUnloader unloader) { state().unloader = s
 void RecycleBin::enable() { instance()->setEnabled(true); }
 
 void RecycleBin::recycleAsync(std::shared_ptr<IRecyclable> recyclable) {
-    if (recyclable) state()._recyclables.push_back(std::move(recyclable));
+    if (!recyclable) return;
+    RecycleBinEntries::add(*recyclable);
+    state()._recyclables.push_back(std::move(recyclable));
 }
 
 void RecycleBin::cancelRecycle(const IRecyclable* recyclable) {
