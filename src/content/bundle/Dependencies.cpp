@@ -40,14 +40,19 @@ ObjectPool<Dependencies>& Dependencies::pool() {
 std::shared_ptr<Dependencies> Dependencies::loadAsync(AssetRef manifestAsset) {
     if (!manifestAsset) return nullptr;
     auto& loaded = loadedSets();
-    std::shared_ptr<Dependencies> set;
-    if (auto found = loaded.find(manifestAsset->path); found != loaded.end()) {
-        set = found->second;
-    } else {
-        set = pool().take();
-        set->manifestAsset = std::move(manifestAsset);
-        loaded.emplace(set->manifestAsset->path, set);
+    // One lookup for both outcomes. The key views the path of the catalogue record that
+    // a new set goes on to hold.
+    auto [slot, inserted] = loaded.try_emplace(manifestAsset->path);
+    if (inserted) {
+        try {
+            slot->second = pool().take();
+        } catch (...) {
+            loaded.erase(slot);
+            throw;
+        }
+        slot->second->manifestAsset = std::move(manifestAsset);
     }
+    std::shared_ptr<Dependencies> set = slot->second;
     if (set->_refCount == 0) set->loadBundles();
     ++set->_refCount;
     return set;
