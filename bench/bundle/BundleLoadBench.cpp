@@ -1,6 +1,7 @@
 // Opening a protected bundle (235-byte prefix) and loading each of its 10,000 small text
 // entries, against reading the same byte ranges from the same file with plain pread into
 // a string each (kept, as the loaded assets are), in the same run. The program prints the time ratio of the two.
+#include "support/RatioReporter.h"
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -94,33 +95,6 @@ void BM_BundleOpenOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BundleOpenOnly)->Unit(benchmark::kMillisecond);
 
-// Prints the side-by-side ratio once both runs are in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                seconds_[name] = run.GetAdjustedRealTime();
-                medians_.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(name)) {
-                seconds_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bundle = seconds_.find("BM_BundleOpenAndLoad");
-        auto pread = seconds_.find("BM_PreadBaseline");
-        if (bundle != seconds_.end() && pread != seconds_.end() && pread->second > 0)
-            std::printf("bundle open + load / plain pread time ratio: %.2f\n", bundle->second / pread->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-    std::set<std::string> medians_;
-};
 
 }  // namespace
 
@@ -128,6 +102,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
+    reporter.addRatio("bundle open + load / plain pread time ratio", "BM_BundleOpenAndLoad", "BM_PreadBaseline");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove(fixture().path);

@@ -2,6 +2,7 @@
 // lists (100,000 assets in all), each read, parsed, validated and indexed, then attached to
 // its version. Side by side with plain RapidJSON DOM parsing of the same 11 files. Reported:
 // the time ratio, the heap each keeps per asset, and the peak resident memory while loading.
+#include "support/RatioReporter.h"
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rapidjson/document.h>
@@ -207,33 +208,6 @@ void BM_RapidJsonDomBaseline(benchmark::State& state) {
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJsonDomBaseline)->Unit(benchmark::kMillisecond);
 
-// Prints the side-by-side ratio once both runs are in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                seconds_[name] = run.GetAdjustedRealTime();
-                medians_.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(name)) {
-                seconds_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto load = seconds_.find("BM_LoadCatalogue");
-        auto dom = seconds_.find("BM_RapidJsonDomBaseline");
-        if (load != seconds_.end() && dom != seconds_.end() && dom->second > 0)
-            std::printf("catalogue load / RapidJSON DOM parse time ratio: %.2f\n", load->second / dom->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-    std::set<std::string> medians_;
-};
 
 }  // namespace
 
@@ -241,6 +215,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
+    reporter.addRatio("catalogue load / RapidJSON DOM parse time ratio", "BM_LoadCatalogue", "BM_RapidJsonDomBaseline");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

@@ -1,6 +1,7 @@
 // Loading a 100,000-asset manifest (read, parse, validate, index) against plain RapidJSON DOM
 // parsing of the same file in the same run. The program prints the time ratio and the heap
 // bytes per asset that each keeps alive afterwards.
+#include "support/RatioReporter.h"
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rapidjson/document.h>
@@ -139,34 +140,6 @@ BENCHMARK(BM_LoadManifest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJsonDomBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupByAddress);
 
-// Prints the side-by-side ratio once both runs are in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the benchmark; otherwise its single run.
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                seconds_[name] = run.GetAdjustedRealTime();
-                medians_.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(name)) {
-                seconds_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto load = seconds_.find("BM_LoadManifest");
-        auto dom = seconds_.find("BM_RapidJsonDomBaseline");
-        if (load != seconds_.end() && dom != seconds_.end() && dom->second > 0)
-            std::printf("manifest load / RapidJSON DOM parse time ratio: %.2f\n", load->second / dom->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-    std::set<std::string> medians_;
-};
 
 }  // namespace
 
@@ -174,6 +147,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
+    reporter.addRatio("manifest load / RapidJSON DOM parse time ratio", "BM_LoadManifest", "BM_RapidJsonDomBaseline");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove(manifestFile());
