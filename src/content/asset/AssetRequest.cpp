@@ -90,10 +90,7 @@ std::shared_ptr<AssetRequest> AssetRequest::load(std::string_view path, bool isA
         request = found->second;
     } else {
         request = pool().take();
-        request->Reset();
-        // A pooled object still carries its last outcome; a new one starts from none.
-        request->setResult(EResult::Default);
-        request->progress = 0;
+        request->resetForReuse();
         request->path = std::string(path);
         request->manifestAsset = std::move(manifestAsset);
         request->isAll = isAll;

@@ -65,9 +65,7 @@ std::shared_ptr<AssetsLabelRequest> AssetsLabelRequest::load(std::string_view la
         request = found->second;
     } else {
         request = pool().take();
-        request->Reset();
-        request->setResult(EResult::Default);
-        request->progress = 0;
+        request->resetForReuse();
         request->loading.clear();
         request->assetsRequest.clear();
         request->assets.clear();

@@ -21,9 +21,7 @@ std::shared_ptr<InstantiateRequest> InstantiateRequest::instantiateAsync(std::st
     AssetRef manifestAsset;
     if (!Assets::tryGetAsset(path, manifestAsset)) return nullptr;
     auto request = pool().take();
-    request->Reset();
-    request->setResult(EResult::Default);
-    request->progress = 0;
+    request->resetForReuse();
     request->_assetRequest.reset();
     request->gameObject.reset();
     request->path = std::string(path);

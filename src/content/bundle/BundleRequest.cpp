@@ -64,10 +64,7 @@ std::shared_ptr<BundleRequest> BundleRequest::load(BundleRef manifestBundle) {
         request = found->second;
     } else {
         request = pool().take();
-        request->Reset();
-        // A pooled object still carries its last outcome; a new one starts from none.
-        request->setResult(EResult::Default);
-        request->progress = 0;
+        request->resetForReuse();
         request->assetBundle.reset();
         request->path = manifestBundle->file;
         request->manifestBundle = std::move(manifestBundle);

@@ -70,6 +70,13 @@ public:
     // Drops every callback and goes back to Wait; result and error stay until the next
     // setResult.
     void Reset();
+    // For an instance just taken from its pool: Reset(), and no outcome or progress left over
+    // from its last use.
+    void resetForReuse() {
+        Reset();
+        setResult(EResult::Default);
+        progress = 0;
+    }
 
     // The untyped result; none in the base.
     virtual ResultObject resultObj() const { return {}; }

@@ -67,9 +67,7 @@ std::shared_ptr<SceneRequest> SceneRequest::loadSceneAsync(std::string_view path
     if (!Assets::tryGetAsset(path, manifestAsset)) return nullptr;
     auto& s = state();
     auto request = pool().take();
-    request->Reset();
-    request->setResult(EResult::Default);
-    request->progress = 0;
+    request->resetForReuse();
     request->manifestAsset = std::move(manifestAsset);
     request->path = std::string(path);
     request->additive = additive;

@@ -31,9 +31,7 @@ ObjectPool<UnloadSceneRequest>& UnloadSceneRequest::pool() {
 
 std::shared_ptr<UnloadSceneRequest> UnloadSceneRequest::unLoadSceneAsync(std::string_view path) {
     auto request = pool().take();
-    request->Reset();
-    request->setResult(EResult::Default);
-    request->progress = 0;
+    request->resetForReuse();
     request->path = std::string(path);
     request->sceneUnloaded = false;
     request->handler.reset();
