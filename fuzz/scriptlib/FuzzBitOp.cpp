@@ -14,6 +14,7 @@ namespace {
 
 int32_t reference(double value) {
     if (std::isnan(value)) return 0;
+    if (std::isinf(value)) return INT32_MIN;  // either sign
     if (value >= 2147483648.0) return INT32_MAX;
     if (value <= -2147483649.0) return INT32_MIN;
     return static_cast<int32_t>(std::trunc(value));
