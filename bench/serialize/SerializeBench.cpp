@@ -12,6 +12,7 @@
 #include "serialize/buffer/TBinaryData.h"
 #include "serialize/stream/NetStreamIn.h"
 #include "serialize/stream/NetStreamOut.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -216,4 +217,35 @@ void MegabyteInt32Typed(benchmark::State& state) {
 }
 BENCHMARK(MegabyteInt32Typed);
 
+// The same values as one typed array each way: one check, one copy, one notification.
+void MegabyteInt32TypedArray(benchmark::State& state) {
+    std::vector<int32_t> values(megabyteInts), back(megabyteInts);
+    for (int i = 0; i < megabyteInts; ++i) values[i] = i * 7;
+    TBinaryData buffer(megabyteInts * 4 + 1);  // room without growth: Reserve keeps one byte spare
+    long start = allocations.load();
+    for (auto _ : state) {
+        buffer.Reset();
+        buffer.WriteValues(std::span<const int32_t>(values));
+        benchmark::ClobberMemory();
+        buffer.ReadValues(std::span<int32_t>(back));
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.counters["allocs"] =
+        benchmark::Counter(double(allocations.load() - start), benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed(int64_t(state.iterations()) * megabyteInts * 4 * 2);
+}
+BENCHMARK(MegabyteInt32TypedArray);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    reporter.addRatio("1 MB int32 one value at a time / memcpy time ratio", "MegabyteInt32Typed", "MegabyteInt32Memcpy");
+    reporter.addRatio("1 MB int32 as typed arrays / memcpy time ratio", "MegabyteInt32TypedArray", "MegabyteInt32Memcpy");
+    reporter.addRatio("mixed typed values / memcpy time ratio", "BufferTypedWriteRead", "MemcpyBaseline");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

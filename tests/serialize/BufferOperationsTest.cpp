@@ -1,6 +1,8 @@
 // Sub-buffers, sharing, cloning, size measuring and position notifications.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "BufferTestSupport.h"
 #include "serialize/buffer/TBinaryData.h"
 
@@ -150,6 +152,8 @@ TEST(BufferNotifications, FollowEveryMoveInTheListedPlaces) {
         {"ReadByte", [](auto& b) { b.ReadByte(); }, {"r1"}},
         {"ReadSByte", [](auto& b) { b.ReadSByte(); }, {"r1"}},
         {"ReadInt", [](auto& b) { b.ReadInt(); }, {"r4"}},
+        {"ReadValues", [](auto& b) { int16_t two[2]; b.ReadValues(std::span<int16_t>(two)); }, {"r4"}},
+        {"WriteValues", [](auto& b) { const int32_t two[2] = {1, 2}; b.WriteValues(std::span(two)); }, {"w12"}},
         {"Read skip", [](auto& b) { b.Read(nullptr, 0, 3); }, {"r3"}},
         {"ReadPos", [](auto& b) { b.ReadPos(2); }, {"r2"}},
         {"ReadToBuff", [](auto& b) { b.ReadToBuff(2); }, {"r2"}},
@@ -170,6 +174,30 @@ TEST(BufferNotifications, FollowEveryMoveInTheListedPlaces) {
         c.action(*buffer);
         EXPECT_EQ(log.events, c.events) << c.name;
     }
+}
+
+// An array of values is the same bytes as its values one by one, checked as a whole.
+TEST(BufferTypedArrays, MatchTheSingleValueLayoutAndRefuseShortReads) {
+    const std::vector<int32_t> ints = {1, -2, 0x01020304, INT32_MIN};
+    const std::vector<double> doubles = {0.5, -1e300};
+    TMemoryBufferEx arrays(8), single(8);
+    arrays.WriteValues(std::span(ints));
+    arrays.WriteValues(std::span(doubles));
+    for (int32_t v : ints) single.WriteInt(v);
+    for (double v : doubles) single.WriteDouble(v);
+    EXPECT_EQ(unread(arrays), unread(single));
+
+    std::vector<int32_t> intsBack(4);
+    std::vector<double> doublesBack(2);
+    arrays.ReadValues(std::span(intsBack));
+    arrays.ReadValues(std::span(doublesBack));
+    EXPECT_EQ(intsBack, ints);
+    EXPECT_EQ(doublesBack, doubles);
+
+    single.ReadInt();
+    std::vector<int64_t> tooMany(4);
+    EXPECT_FALSE(errorOf([&] { single.ReadValues(std::span(tooMany)); }).empty());
+    EXPECT_EQ(single.ReadPos(), 4);  // nothing consumed
 }
 
 TEST(BufferNotifications, GrowthRelocationIsSilent) {

@@ -91,6 +91,8 @@ void TMemoryBufferEx::throwUnsafeRead(int32_t readSize) const {
     throw BufferError(messages::readUnsafe);
 }
 
+void TMemoryBufferEx::throwTooLarge() { throw BufferError("Buffer Error: more than 2147483647 bytes at once"); }
+
 void TMemoryBufferEx::throwNegativeWrite() { throw BufferError("Buffer Error: Write: writeSize less than 0"); }
 
 int32_t TMemoryBufferEx::Read(const ByteArrayPtr& buf, int32_t outOffset, int32_t readSize) {

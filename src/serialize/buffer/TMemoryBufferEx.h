@@ -16,9 +16,12 @@
 // Reads past writePos throw BufferError with the fixed message texts and move nothing.
 // Not thread-safe: buffers, and the shared temporary buffer, belong to the main thread.
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
+#include <type_traits>
 
 #include "serialize/buffer/BufferError.h"
 #include "serialize/buffer/ByteArray.h"
@@ -95,6 +98,19 @@ public:
     void WriteUInt64(uint64_t val) { WriteUnsafeBuff(&val, 0, 8); }
     void WriteFloat(float val) { WriteUnsafeBuff(&val, 0, 4); }
     void WriteDouble(double val) { WriteUnsafeBuff(&val, 0, 8); }
+
+    // Arrays of typed values, the same bytes as writing or reading them one by one: one
+    // reservation or bounds check, one copy and one notification for the whole run.
+    template <typename T, size_t Extent>
+    void WriteValues(std::span<T, Extent> values) {
+        static_assert(std::is_arithmetic_v<T> && std::endian::native == std::endian::little);
+        WriteUnsafeBuff(values.data(), 0, byteCount<T>(values.size()));
+    }
+    template <typename T, size_t Extent>
+    void ReadValues(std::span<T, Extent> values) {
+        static_assert(std::is_arithmetic_v<T> && !std::is_const_v<T> && std::endian::native == std::endian::little);
+        ReadUnsafeBuff(values.data(), 0, byteCount<T>(values.size()));
+    }
 
     int8_t ReadSByte();
     uint8_t ReadByte();
@@ -222,6 +238,12 @@ private:
         if (readSize < 0 || int64_t{readPos} + readSize > writePos) throwUnsafeRead(readSize);
     }
     [[noreturn]] void throwUnsafeRead(int32_t readSize) const;
+    template <typename T>
+    static int32_t byteCount(size_t count) {
+        if (count > size_t{INT32_MAX} / sizeof(T)) throwTooLarge();
+        return static_cast<int32_t>(count * sizeof(T));
+    }
+    [[noreturn]] static void throwTooLarge();
     // Reserves and stores (or counts, when measuring); true when writePos moved.
     bool storeUnsafe(const void* buf, int32_t srcOff, int32_t writeSize) {
         if (writeSize < 0) throwNegativeWrite();
