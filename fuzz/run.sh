@@ -23,7 +23,7 @@ for target in "$build"/bin/fuzz_*; do
         -print_final_stats=0 -artifact_prefix="$crashes/" "$work" >"$work.log" 2>&1; then
     echo "fuzz: $name FAILED (input kept in $crashes)"; tail -n 40 "$work.log"; status=1
   fi
-  rmdir "$crashes" 2>/dev/null || true
+  rmdir "$crashes" "$here/crashes" 2>/dev/null || true
   rm -rf "$work" "$work.log"
 done
 exit $status
