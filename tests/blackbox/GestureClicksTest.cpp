@@ -1,0 +1,104 @@
+// The Click, DoubleClick and MultiClick records of the gesture cases in gestures/: these
+// kinds never reach the scripts, so record.lua cannot see them. Each case is played as
+// `gamehost exec --input` plays it (frame 1 at 0 s, one frame every 1/30 s) and the
+// recognizer's records of those three kinds are compared with the case's "#C" lines:
+//   #C f<frame> click|dclick <id> (<start>)->(<current>)
+//   #C f<first>..f<last> multi <id>+<id>...   (frames in a row with the same entries)
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/input/InputReplay.h"
+#include "engine/input/InputReplayPlayer.h"
+#include "engine/testing/Reset.h"
+#include "engine/time/Player.h"
+#include "engine/time/Time.h"
+#include "input/InputManager.h"
+
+namespace {
+
+const std::filesystem::path kCases = GAMEHOST_BLACKBOX_GESTURES;
+
+std::vector<std::string> expectedClicks(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("#C ", 0) == 0) lines.push_back(line.substr(3));
+    return lines;
+}
+
+std::string point(glm::vec3 v) { return fmt::format("({:g},{:g})", v.x, v.y); }
+
+class GestureClicks : public ::testing::TestWithParam<std::string> {
+protected:
+    GestureClicks() {
+        engine::resetForTests();
+        engine::Time::setSource(clock);
+        engine::Player::addSystem(engine::PlayerPhase::PreLateUpdate, &input::InputManager::Update);
+    }
+    ~GestureClicks() override { engine::resetForTests(); }
+
+    // Plays the case and returns its click records in the "#C" form.
+    std::vector<std::string> play(const std::filesystem::path& file, double seconds) {
+        auto replay = engine::loadInputReplay(file.string());
+        EXPECT_TRUE(replay.ok()) << replay.error;
+        if (!replay.ok()) return {};
+        engine::InputReplayPlayer::install(std::move(*replay.replay));
+
+        std::vector<std::string> seen;
+        int frame = 0;
+        auto single = [&](const char* kind) {
+            return [&seen, &frame, kind](input::InputDataList& list) {
+                for (const auto& d : list)
+                    seen.push_back(fmt::format("f{} {} {} {}->{}", frame, kind, d.Id, point(d.Start), point(d.Current)));
+            };
+        };
+        input::InputManager::Click.add(single("click"));
+        input::InputManager::DoubleClick.add(single("dclick"));
+        // MultiClick fires every frame while it holds entries: runs of frames in a row with
+        // the same entries are one line.
+        std::string lastIds;
+        int runFirst = 0, runLast = -1;
+        size_t runLine = 0;
+        input::InputManager::MultiClick.add([&](input::InputDataList& list) {
+            std::string ids;
+            for (const auto& d : list) ids += (ids.empty() ? "" : "+") + std::to_string(d.Id);
+            if (ids == lastIds && runLast == frame - 1 && runLine + 1 == seen.size()) {
+                runLast = frame;
+                seen.back() = fmt::format("f{}..f{} multi {}", runFirst, runLast, ids);
+                return;
+            }
+            lastIds = ids;
+            runFirst = runLast = frame;
+            seen.push_back(fmt::format("f{}..f{} multi {}", frame, frame, ids));
+            runLine = seen.size() - 1;
+        });
+
+        const double step = 1.0 / 30;
+        for (frame = 1; (frame - 1) * step <= seconds; ++frame) {
+            if (frame > 1) clock->advance(step);
+            engine::Player::runFrame();
+        }
+        return seen;
+    }
+
+    std::shared_ptr<engine::ManualTimeSource> clock = std::make_shared<engine::ManualTimeSource>();
+};
+
+TEST_P(GestureClicks, MatchTheCase) {
+    const auto file = kCases / (GetParam() + ".replay");
+    const auto expected = expectedClicks(file);
+    const auto seen = play(file, 8.0);
+    EXPECT_EQ(seen, expected) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GestureClicks,
+                         ::testing::Values("cancel", "clicks", "fingers", "hold_release", "mouse", "over_ui",
+                                           "slide_speed", "valid_area"));
+
+}  // namespace
