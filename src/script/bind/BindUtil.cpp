@@ -89,6 +89,8 @@ void bindUtilProxy(bridge::ModuleBinder& root) {
         .function("Compress", [](std::string text) { return UtilProxy::Compress(text); })
         .function("Decompress", [](std::string text) { return UtilProxy::Decompress(text); })
         .function("createArray", [](int32_t num) { return UtilProxy::createArray(num); })
+        .function("ChangeDefaultFont", [](std::string fontName) { UtilProxy::ChangeDefaultFont(fontName); })
+        .function("onLanguage", [](ObjectPtr res) { UtilProxy::onLanguage(res); })
         .function("ExitGame", [] { UtilProxy::ExitGame(); })
         .function("OpenURL", [](std::string url) { UtilProxy::OpenURL(url); })
         .function("UpdateNavMesh",

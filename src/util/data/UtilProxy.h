@@ -1,7 +1,7 @@
 #pragma once
 // The scripts' small services: local data files, device facts, a frame-to-frame clock,
 // text compression and Base64, random points on the navigation mesh, skill gizmos and a
-// few pass-throughs to the engine. Static; main thread only.
+// few pass-throughs to the engine and the UI toolkit. Static; main thread only.
 //
 // Local data lives in the application's persistent data directory (see DataFiles.h).
 // A failed save is reported as "save fail:" on the information log and through the
@@ -61,6 +61,15 @@ public:
     static std::string Compress(const std::string& _str);
     static std::optional<std::string> Decompress(const std::string& _str);
     static std::vector<std::string> createArray(int32_t num);
+
+    // --- UI toolkit
+    // Sets the toolkit's default font when it differs.
+    static void ChangeDefaultFont(const std::string& fontName);
+    // `res` is a TextAsset holding a translation file: the toolkit loads it and every item
+    // of every loaded UI package is translated again when next shown. None, a destroyed
+    // asset or an empty text does nothing; a file the toolkit refuses is logged and changes
+    // nothing. Throws std::invalid_argument for an object that is not a TextAsset.
+    static void onLanguage(const std::shared_ptr<engine::Object>& res);
 
     // --- navigation
     // Rebuilds `nav` asynchronously; `done` runs when the rebuild completes.

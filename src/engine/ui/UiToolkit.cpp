@@ -1,0 +1,66 @@
+#include "engine/ui/UiToolkit.h"
+
+#include "engine/log/Log.h"
+#include "engine/testing/Reset.h"
+
+namespace engine::ui {
+namespace {
+
+struct ToolkitState {
+    std::string defaultFont;
+    Event<const std::string&> defaultFontChanged;
+    Translations translations;
+    UiPackageRegistry packages;
+};
+
+ToolkitState& state() {
+    static ToolkitState s;
+    static bool hooked = [] {
+        addResetHook([] {
+            auto& t = state();
+            t.defaultFont.clear();
+            t.defaultFontChanged.clear();
+            t.translations = {};
+            t.packages.clear();
+        });
+        return true;
+    }();
+    (void)hooked;
+    return s;
+}
+
+}  // namespace
+
+const std::string& UiToolkit::defaultFont() { return state().defaultFont; }
+
+bool UiToolkit::setDefaultFont(std::string fontName) {
+    auto& s = state();
+    if (s.defaultFont == fontName) return false;
+    s.defaultFont = std::move(fontName);
+    s.defaultFontChanged.raise(s.defaultFont);
+    return true;
+}
+
+Event<const std::string&>& UiToolkit::defaultFontChanged() { return state().defaultFontChanged; }
+
+const Translations& UiToolkit::translations() { return state().translations; }
+
+bool UiToolkit::loadTranslations(std::string_view xml, std::string_view source, TranslationError* error) {
+    TranslationError fault;
+    auto table = parseTranslations(xml, fault);
+    const std::string prefix = "UI translations from '" + std::string(source) + "' ";
+    if (!table) {
+        Log::error(prefix + "not loaded: " + fault.text());
+        if (error) *error = std::move(fault);
+        return false;
+    }
+    Log::info(prefix + "loaded: " + std::to_string(table->size()) + " texts");
+    state().translations = std::move(*table);
+    return true;
+}
+
+UiPackageRegistry& UiToolkit::packages() { return state().packages; }
+
+void UiToolkit::markAllUntranslated() { state().packages.markAllUntranslated(); }
+
+}  // namespace engine::ui
