@@ -23,7 +23,7 @@ struct Node {
     std::vector<Node*> referenceNodes;  // the nodes of `referenced`, all counted
 };
 
-using ByPath = std::unordered_map<std::string, Node, KeyedStringHash, std::equal_to<>>;
+using ByPath = std::unordered_map<std::string, Node, KeyedStringHash, PathEqual>;
 
 struct ReferenceState {
     ByPath nodes;
@@ -41,12 +41,14 @@ ReferenceState& state() {
     return *state;
 }
 
-Node& nodeOf(std::string_view path) {
+Node& nodeOf(const HashedPath& path) {
     auto& nodes = state().nodes;
     auto found = nodes.find(path);
-    if (found == nodes.end()) found = nodes.emplace(std::string(path), Node()).first;
+    if (found == nodes.end()) found = nodes.emplace(std::string(path.text), Node()).first;
     return found->second;
 }
+
+Node& nodeOf(std::string_view path) { return nodeOf(HashedPath(path)); }
 
 Node* findNode(std::string_view path) {
     auto& nodes = state().nodes;
@@ -66,14 +68,16 @@ const std::vector<std::string>& referencesOf(Node& node, std::string_view path, 
 
 }  // namespace
 
-void AssetReferences::retain(std::string_view path, bool label) {
+void AssetReferences::retain(std::string_view path, bool label) { retain(HashedPath(path), label); }
+
+void AssetReferences::retain(const HashedPath& path, bool label) {
     auto& s = state();
     if (!s.enable) return;
     Node& own = nodeOf(path);
     own.counted = true;
     ++own.count;
     if (!own.referenceNodesLinked) {
-        const auto& referenced = referencesOf(own, path, label);
+        const auto& referenced = referencesOf(own, path.text, label);
         own.referenceNodes.clear();
         own.referenceNodes.reserve(referenced.size());
         for (const auto& address : referenced) {
@@ -86,7 +90,9 @@ void AssetReferences::retain(std::string_view path, bool label) {
     for (Node* node : own.referenceNodes) ++node->count;
 }
 
-int32_t AssetReferences::release(std::string_view path, bool label) {
+int32_t AssetReferences::release(std::string_view path, bool label) { return release(HashedPath(path), label); }
+
+int32_t AssetReferences::release(const HashedPath& path, bool label) {
     auto& s = state();
     if (!s.enable) return 1;
     Node& own = nodeOf(path);
@@ -97,7 +103,7 @@ int32_t AssetReferences::release(std::string_view path, bool label) {
         return remaining;
     }
     // Never retained: only the references that have a count of their own lose one.
-    for (const auto& address : referencesOf(own, path, label))
+    for (const auto& address : referencesOf(own, path.text, label))
         if (Node* node = findNode(address); node && node->counted) --node->count;
     return remaining;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content/catalogue/KeyedHash.h"
+
 namespace content {
 
 class AssetReferences {
@@ -19,10 +21,12 @@ public:
 
     // Adds 1 to the count of `path` and of each address it references.
     static void retain(std::string_view path, bool label);
+    static void retain(const HashedPath& path, bool label);
     // Takes 1 from the count of `path` and of each address it references (an address
     // without a count keeps none) and returns the new count of `path` (0 when it had none).
     // 1 when counting is off.
     static int32_t release(std::string_view path, bool label);
+    static int32_t release(const HashedPath& path, bool label);
     // The cached referenced addresses, looked up on first use.
     static const std::vector<std::string>& getDependencies(std::string_view path, bool label);
 

@@ -24,10 +24,10 @@ AssetRequest::HandlerFactory runtimeFactory() {
 }
 
 struct AssetState {
-    // Keyed by a view of the request's own path: a request keeps its path while it is
-    // registered (it leaves the registry before the pool hands it out again), so no
-    // address is copied for the key.
-    std::unordered_map<std::string_view, std::shared_ptr<AssetRequest>, KeyedStringHash, std::equal_to<>> loaded;
+    // Keyed by a view of the request's own path and its hash: a request keeps its path
+    // while it is registered (it leaves the registry before the pool hands it out again),
+    // so no address is copied for the key, and the hash is the one the load computed.
+    std::unordered_map<HashedPath, std::shared_ptr<AssetRequest>, KeyedStringHash, PathEqual> loaded;
     AssetRequest::HandlerFactory createHandler = runtimeFactory();
     bool unloaderInstalled = false;
 };
@@ -85,16 +85,18 @@ std::shared_ptr<AssetRequest> AssetRequest::load(std::string_view path, bool isA
         return nullptr;
     }
     auto& loaded = state().loaded;
+    const HashedPath key(path);
     std::shared_ptr<AssetRequest> request;
-    if (auto found = loaded.find(path); found != loaded.end()) {
+    if (auto found = loaded.find(key); found != loaded.end()) {
         request = found->second;
     } else {
         request = pool().take();
         request->resetForReuse();
-        request->path = std::string(path);
+        request->path.assign(path);  // into the pooled object's own buffer
+        request->pathHash_ = key.hash;
         request->manifestAsset = std::move(manifestAsset);
         request->isAll = isAll;
-        loaded.emplace(request->path, request);
+        loaded.emplace(request->hashedPath(), request);
     }
     request->loadAsync();
     return request;
@@ -107,7 +109,7 @@ ResultObject AssetRequest::resultObj() const {
 
 void AssetRequest::onStart() {
     assetHandler->onStart(*this);
-    AssetReferences::retain(path, false);
+    AssetReferences::retain(hashedPath(), false);
 }
 
 void AssetRequest::onUpdate() { assetHandler->update(*this); }
@@ -117,10 +119,10 @@ void AssetRequest::onWaitForCompletion() { assetHandler->waitForCompletion(*this
 void AssetRequest::onDispose() {
     auto self = std::static_pointer_cast<AssetRequest>(shared_from_this());
     auto& loaded = state().loaded;
-    if (auto found = loaded.find(path); found != loaded.end() && found->second == self) loaded.erase(found);
+    if (auto found = loaded.find(hashedPath()); found != loaded.end() && found->second == self) loaded.erase(found);
     pool().put(self);
     assetHandler->dispose(*this);
-    if (AssetReferences::release(path, false) <= 0) queueUnloads();
+    if (AssetReferences::release(hashedPath(), false) <= 0) queueUnloads();
     asset.reset();
     assets.clear();
     isAll = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/asset/IAssetHandler.h"
+#include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/ManifestRecords.h"
 #include "content/request/LoadRequest.h"
 #include "content/request/ObjectPool.h"
@@ -52,6 +53,9 @@ public:
     static bool isHeld(const engine::Asset& asset);
     static ObjectPool<AssetRequest>& pool();
 
+    // `path` with the hash that load() computed for it.
+    HashedPath hashedPath() const { return HashedPath(path, pathHash_); }
+
 protected:
     void onStart() override;
     void onUpdate() override;
@@ -60,6 +64,8 @@ protected:
 
 private:
     void queueUnloads();
+
+    uint64_t pathHash_ = 0;
 };
 
 }  // namespace content

@@ -23,7 +23,7 @@ void logCause(const std::string& cause) {
 
 void RuntimeAssetHandler::onStart(AssetRequest& request) {
     _loadAssetAsync.reset();
-    _dependencies = Dependencies::loadAsync(request.manifestAsset);
+    _dependencies = Dependencies::loadAsync(request.manifestAsset, request.hashedPath());
     step = EStep::LoadDpendencies;
 }
 

@@ -14,9 +14,9 @@
 namespace content {
 namespace {
 
-// Keyed by a view of the set's own asset path, which the set keeps (and the catalogue holds
-// in place) until it leaves the registry.
-using Registry = std::unordered_map<std::string_view, std::shared_ptr<Dependencies>, KeyedStringHash, std::equal_to<>>;
+// Keyed by a view of the set's own asset path (which the set keeps, and the catalogue holds
+// in place, until it leaves the registry) and the hash its first loader computed.
+using Registry = std::unordered_map<HashedPath, std::shared_ptr<Dependencies>, KeyedStringHash, PathEqual>;
 
 Registry& loadedSets() {
     static auto* registry = [] {
@@ -39,10 +39,19 @@ ObjectPool<Dependencies>& Dependencies::pool() {
 
 std::shared_ptr<Dependencies> Dependencies::loadAsync(AssetRef manifestAsset) {
     if (!manifestAsset) return nullptr;
+    const HashedPath path(manifestAsset->path);
+    return loadAsync(std::move(manifestAsset), path);
+}
+
+std::shared_ptr<Dependencies> Dependencies::loadAsync(AssetRef manifestAsset, const HashedPath& path) {
+    if (!manifestAsset) return nullptr;
+    // A hash computed for another text would file the set under the wrong key.
+    const HashedPath key = path.text == manifestAsset->path ? HashedPath(manifestAsset->path, path.hash)
+                                                            : HashedPath(manifestAsset->path);
     auto& loaded = loadedSets();
     // One lookup for both outcomes. The key views the path of the catalogue record that
     // a new set goes on to hold.
-    auto [slot, inserted] = loaded.try_emplace(manifestAsset->path);
+    auto [slot, inserted] = loaded.try_emplace(key);
     if (inserted) {
         try {
             slot->second = pool().take();
@@ -51,6 +60,7 @@ std::shared_ptr<Dependencies> Dependencies::loadAsync(AssetRef manifestAsset) {
             throw;
         }
         slot->second->manifestAsset = std::move(manifestAsset);
+        slot->second->pathHash_ = key.hash;
     }
     std::shared_ptr<Dependencies> set = slot->second;
     if (set->_refCount == 0) set->loadBundles();
@@ -117,7 +127,7 @@ void Dependencies::release() {
     if (--_refCount > 0) return;
     auto self = [this]() -> std::shared_ptr<Dependencies> {
         auto& loaded = loadedSets();
-        auto found = loaded.find(manifestAsset->path);
+        auto found = loaded.find(HashedPath(manifestAsset->path, pathHash_));
         if (found == loaded.end() || found->second.get() != this) return nullptr;
         auto held = found->second;
         loaded.erase(found);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/bundle/BundleRequest.h"
+#include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/ManifestRecords.h"
 #include "content/request/ObjectPool.h"
 
@@ -22,6 +23,8 @@ public:
     // The live set for the asset's path, or one from the pool; either way one more holder.
     // Null for a null asset.
     static std::shared_ptr<Dependencies> loadAsync(AssetRef manifestAsset);
+    // The same, with the asset's path already hashed (used when it is the record's path).
+    static std::shared_ptr<Dependencies> loadAsync(AssetRef manifestAsset, const HashedPath& path);
 
     AssetRef manifestAsset;
 
@@ -55,6 +58,7 @@ private:
     std::vector<std::shared_ptr<BundleRequest>> _loading;
     std::shared_ptr<BundleRequest> _bundleRequest;
     int32_t _refCount = 0;
+    uint64_t pathHash_ = 0;  // of manifestAsset->path, the registry key
 };
 
 }  // namespace content

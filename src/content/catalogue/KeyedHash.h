@@ -10,9 +10,34 @@ namespace content {
 
 uint64_t keyedHash(std::string_view text);
 
+// A path and its keyed hash, computed once. A loading request carries it into every
+// registry it enters (its own, its bundle set's, the reference counts), so a load hashes
+// its address once instead of once per table.
+struct HashedPath {
+    std::string_view text;
+    uint64_t hash = 0;
+
+    HashedPath() = default;
+    explicit HashedPath(std::string_view path) : text(path), hash(keyedHash(path)) {}
+    // `hash` must be keyedHash(path).
+    HashedPath(std::string_view path, uint64_t precomputed) : text(path), hash(precomputed) {}
+};
+
 struct KeyedStringHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return static_cast<size_t>(keyedHash(text)); }
+    size_t operator()(const HashedPath& path) const { return static_cast<size_t>(path.hash); }
+};
+
+// Equality over plain texts and hashed paths alike (the text decides).
+struct PathEqual {
+    using is_transparent = void;
+    static std::string_view textOf(std::string_view text) { return text; }
+    static std::string_view textOf(const HashedPath& path) { return path.text; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return textOf(a) == textOf(b);
+    }
 };
 
 }  // namespace content

@@ -17,9 +17,12 @@ std::optional<std::string> AddressSingleTask::load(LoadArguments arguments) {
         onCompleted(nullptr, plainAsset);
         return std::nullopt;
     }
-    auto self = std::static_pointer_cast<AddressSingleTask>(shared_from_this());
-    request->completeAction.push_back(
-        [self, plainAsset](content::Request& r) { self->onCompleted(r.shared_from_this(), plainAsset); });
+    // The loader's task list owns the task until this step has run, so the callback needs
+    // no reference of its own; a plain pointer and flag also keep the callback small enough
+    // to live inside the std::function, without an allocation per load.
+    request->completeAction.push_back([task = this, plainAsset](content::Request& r) {
+        task->onCompleted(r.shared_from_this(), plainAsset);
+    });
     return std::nullopt;
 }
 

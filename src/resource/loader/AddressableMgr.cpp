@@ -61,9 +61,12 @@ void AddressableMgr::loadAsset(const std::string& address, const std::string& la
                                const bridge::LuaValue& data, const bridge::LuaTable& table,
                                const bridge::LuaFunction& func, const std::shared_ptr<engine::Transform>& trans,
                                const AddressAction& action, const std::any& action_params) {
+    loadAsset(argumentsOf(address, label, mode, data, table, func, trans, action, action_params));
+}
+
+void AddressableMgr::loadAsset(LoadArguments arguments) {
     std::shared_ptr<AddressBaseTask> task;
-    LoadArguments arguments = argumentsOf(address, label, mode, data, table, func, trans, action, action_params);
-    if (!label.empty()) {
+    if (!arguments.label.empty()) {
         task = std::make_shared<AddressMulTask>();
     } else {
         task = std::make_shared<AddressSingleTask>();

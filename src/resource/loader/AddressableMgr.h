@@ -42,6 +42,9 @@ public:
                           const bridge::LuaValue& data, const bridge::LuaTable& table, const bridge::LuaFunction& func,
                           const std::shared_ptr<engine::Transform>& trans, const AddressAction& action,
                           const std::any& action_params);
+    // The same with the arguments handed over whole (no copies of the address or the Lua
+    // values on the way to the task).
+    static void loadAsset(LoadArguments arguments);
     // Synchronous: the loaded asset or the new instance. For an address missing from the
     // catalogue the handle stands for nothing (its sign has no request).
     static std::shared_ptr<AutoRes> loadAsset1(const std::string& address);

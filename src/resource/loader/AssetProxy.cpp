@@ -32,14 +32,21 @@ void AssetProxy::SetLoadingPriority(int level) {
     engine::Application::setBackgroundLoadingPriority(static_cast<engine::ThreadPriority>(level));
 }
 
-void AssetProxy::Load(const std::string& name, const bridge::LuaValue& data, const bridge::LuaFunction& func,
-                      const bridge::LuaTable& table, const std::shared_ptr<engine::Transform>& trans) {
-    AddressableMgr::loadAsset(name, {}, 3, data, table, func, trans, nullptr, {});
+void AssetProxy::Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, bridge::LuaTable table,
+                      std::shared_ptr<engine::Transform> trans) {
+    LoadArguments arguments;
+    arguments.address = std::move(name);
+    arguments.mode = 3;
+    arguments.data = std::move(data);
+    arguments.table = std::move(table);
+    arguments.func = std::move(func);
+    arguments.trans = std::move(trans);
+    AddressableMgr::loadAsset(std::move(arguments));
 }
 
-void AssetProxy::Load(const std::string& name, const bridge::LuaValue& data, const bridge::LuaFunction& func,
-                      engine::Component* component, const std::shared_ptr<engine::Transform>& trans) {
-    Load(name, data, func, peerOf(component), trans);
+void AssetProxy::Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, engine::Component* component,
+                      std::shared_ptr<engine::Transform> trans) {
+    Load(std::move(name), std::move(data), std::move(func), peerOf(component), std::move(trans));
 }
 
 std::shared_ptr<AutoRes> AssetProxy::LoadSyn(const std::string& name) { return AddressableMgr::loadAsset1(name); }

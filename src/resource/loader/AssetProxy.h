@@ -24,10 +24,11 @@ public:
     using PeerLookup = std::function<bridge::LuaTable(engine::Component&)>;
 
     static void SetLoadingPriority(int level);
-    static void Load(const std::string& name, const bridge::LuaValue& data, const bridge::LuaFunction& func,
-                     const bridge::LuaTable& table, const std::shared_ptr<engine::Transform>& trans);
-    static void Load(const std::string& name, const bridge::LuaValue& data, const bridge::LuaFunction& func,
-                     engine::Component* component, const std::shared_ptr<engine::Transform>& trans);
+    // By value: the binding hands over what it read from Lua, and the task keeps it.
+    static void Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, bridge::LuaTable table,
+                     std::shared_ptr<engine::Transform> trans);
+    static void Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, engine::Component* component,
+                     std::shared_ptr<engine::Transform> trans);
     static std::shared_ptr<AutoRes> LoadSyn(const std::string& name);
     static void Destroy(const std::shared_ptr<engine::Object>& object);
     static void LoadScene(const std::string& name, const bridge::LuaValue& data, const bridge::LuaTable& table,

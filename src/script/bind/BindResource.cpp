@@ -69,22 +69,24 @@ void bindAssetProxy(bridge::ModuleBinder& root) {
     root.staticClass("AssetProxy")
         .function("SetLoadingPriority", [](int level) { AssetProxy::SetLoadingPriority(level); })
         .function(
-            "Load", [](std::string name) { AssetProxy::Load(name, {}, {}, LuaTable(), nullptr); },
-            [](std::string name, LuaValue data) { AssetProxy::Load(name, data, {}, LuaTable(), nullptr); },
+            "Load", [](std::string name) { AssetProxy::Load(std::move(name), {}, {}, LuaTable(), nullptr); },
+            [](std::string name, LuaValue data) {
+                AssetProxy::Load(std::move(name), std::move(data), {}, LuaTable(), nullptr);
+            },
             [](std::string name, LuaValue data, LuaFunction func) {
-                AssetProxy::Load(name, data, func, LuaTable(), nullptr);
+                AssetProxy::Load(std::move(name), std::move(data), std::move(func), LuaTable(), nullptr);
             },
             [](std::string name, LuaValue data, LuaFunction func, LuaTable table) {
-                AssetProxy::Load(name, data, func, table, nullptr);
+                AssetProxy::Load(std::move(name), std::move(data), std::move(func), std::move(table), nullptr);
             },
             [](std::string name, LuaValue data, LuaFunction func, engine::Component* component) {
-                AssetProxy::Load(name, data, func, component, nullptr);
+                AssetProxy::Load(std::move(name), std::move(data), std::move(func), component, nullptr);
             },
             [](std::string name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
-                AssetProxy::Load(name, data, func, table, trans);
+                AssetProxy::Load(std::move(name), std::move(data), std::move(func), std::move(table), std::move(trans));
             },
             [](std::string name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
-                AssetProxy::Load(name, data, func, component, trans);
+                AssetProxy::Load(std::move(name), std::move(data), std::move(func), component, std::move(trans));
             })
         .function("LoadSyn", [](std::string name) { return AssetProxy::LoadSyn(name); })
         .function("Destroy", [](LuaValue) {
