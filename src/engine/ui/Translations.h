@@ -19,6 +19,8 @@ public:
     // The text for `key`, or null when the table has none.
     const std::string* find(std::string_view key) const;
     size_t size() const { return texts_.size(); }
+    // Key -> text, in key order.
+    const std::map<std::string, std::string, std::less<>>& texts() const { return texts_; }
     bool empty() const { return texts_.empty(); }
 
     // False (and nothing changes) when the key is already present.
