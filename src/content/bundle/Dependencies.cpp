@@ -133,13 +133,16 @@ void Dependencies::release() {
         loaded.erase(found);
         return held;
     }();
-    auto bundles = std::move(_bundles);
-    _bundles.clear();
+    std::vector<std::shared_ptr<BundleRequest>> bundles;
+    bundles.swap(_bundles);
     _loading.clear();
     _bundleRequest.reset();
     manifestAsset.reset();
     if (self) pool().put(self);
     for (const auto& bundle : bundles) bundle->release();
+    // The list's storage stays with the set for its next use from the pool.
+    bundles.clear();
+    if (_bundles.empty()) _bundles.swap(bundles);
 }
 
 std::shared_ptr<Dependencies> Dependencies::findLoaded(std::string_view path) {

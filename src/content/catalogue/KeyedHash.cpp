@@ -1,6 +1,7 @@
 #include "content/catalogue/KeyedHash.h"
 
 #include <bit>
+#include <cstring>
 #include <random>
 
 namespace content {
@@ -53,6 +54,18 @@ uint64_t loadLittleEndian(const unsigned char* p, size_t n) {
     return m;
 }
 
+// A whole word in one load where the machine is little-endian (every address is hashed
+// several times per load, and the byte loop was most of the hash's cost).
+uint64_t loadWord(const unsigned char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t m;
+        std::memcpy(&m, p, sizeof m);
+        return m;
+    } else {
+        return loadLittleEndian(p, 8);
+    }
+}
+
 }  // namespace
 
 uint64_t keyedHash(std::string_view text) {
@@ -62,7 +75,7 @@ uint64_t keyedHash(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t n = text.size();
     size_t whole = n & ~size_t{7};
-    for (size_t i = 0; i < whole; i += 8) s.absorb(loadLittleEndian(p + i, 8));
+    for (size_t i = 0; i < whole; i += 8) s.absorb(loadWord(p + i));
     s.absorb((static_cast<uint64_t>(n) << 56) | loadLittleEndian(p + whole, n - whole));
     s.v2 ^= 0xff;
     s.round();

@@ -20,6 +20,9 @@ public:
     // Takes an idle instance, clears its callbacks, stores `action` and sends it. When the
     // scheduler starts it, it calls `action` (if any) and succeeds.
     static std::shared_ptr<ActionRequest> callAsync(std::function<void()> action);
+    // The same for the commonest action, announcing `subject`'s completion again: the
+    // subject is held directly rather than captured in a std::function (no allocation).
+    static std::shared_ptr<ActionRequest> completeAsync(std::shared_ptr<Request> subject);
 
     static ObjectPool<ActionRequest>& pool();
 
@@ -28,6 +31,9 @@ protected:
     // Back into the pool. The action is dropped first, so that an idle instance does not
     // keep alive whatever the action captured (a loading request, typically).
     void onComplete() override;
+
+private:
+    std::shared_ptr<Request> subject_;
 };
 
 }  // namespace content

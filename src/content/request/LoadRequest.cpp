@@ -17,8 +17,7 @@ void LoadRequest::loadAsync() {
     } else if (isDone()) {
         // The new holder's callbacks are appended after this call returns; announcing the
         // completion again from the scheduler lets them hear of it.
-        auto self = std::static_pointer_cast<LoadRequest>(shared_from_this());
-        ActionRequest::callAsync([self] { self->complete(); });
+        ActionRequest::completeAsync(shared_from_this());
     }
     ++_referenceCount;
 }

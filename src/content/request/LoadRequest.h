@@ -19,6 +19,7 @@ namespace content {
 class LoadRequest : public Request, public IRecyclable {
 public:
     const char* typeName() const override { return "LoadRequest"; }
+    LoadRequest* asLoadRequest() final { return this; }
 
     // The address, label, bundle file or scene path the request is keyed by.
     std::string path;

@@ -49,6 +49,10 @@ void Request::complete() {
     completeAction.clear();
     for (auto& callback : held)
         if (callback) notifyGuarded([&] { callback(*this); });
+    // The emptied list goes back for the next completion: a pooled request then takes its
+    // next callback without allocating.
+    held.clear();
+    if (completeAction.empty()) completeAction.swap(held);
 }
 
 void Request::Reset() {

@@ -22,6 +22,8 @@
 
 namespace content {
 
+class LoadRequest;
+
 class Request : public std::enable_shared_from_this<Request>, public PoolMember {
 public:
     enum class EStatus : int32_t { Wait = 0, Processing = 1, Complete = 2 };
@@ -77,6 +79,10 @@ public:
         setResult(EResult::Default);
         progress = 0;
     }
+
+    // This request as a shared loading request, or null; a virtual call instead of a
+    // dynamic_cast on the per-handle release path.
+    virtual LoadRequest* asLoadRequest() { return nullptr; }
 
     // The untyped result; none in the base.
     virtual ResultObject resultObj() const { return {}; }

@@ -1,6 +1,7 @@
 #include "resource/handle/ResourcesManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "content/request/LoadRequest.h"
 #include "content/scene/SceneRequest.h"
@@ -79,8 +80,9 @@ std::shared_ptr<AutoRes> ResourcesManager::createAutoAssets(const std::vector<st
 }
 
 void ResourcesManager::release(const std::shared_ptr<content::Request>& request) {
-    auto* loading = dynamic_cast<content::LoadRequest*>(request.get());
-    if (!loading || dynamic_cast<content::SceneRequest*>(loading)) return;
+    auto* loading = request ? request->asLoadRequest() : nullptr;
+    // SceneRequest is final, so its type name identifies it.
+    if (!loading || std::string_view(loading->typeName()) == content::SceneRequest::kTypeName) return;
     loading->release();
 }
 
