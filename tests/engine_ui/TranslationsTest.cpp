@@ -78,12 +78,15 @@ TEST(TranslationsTest, FaultsRefuseTheFileAtTheirPlace) {
     for (const auto& c : cases) EXPECT_EQ(faultOf(c.xml), c.fault) << c.xml;
 }
 
-TEST(TranslationsTest, LongNamesAreCutInMessages) {
+TEST(TranslationsTest, NamesInMessagesAreCutShortAndKeptToOneLine) {
     const std::string name(1000, 'k');
     const std::string fault =
         faultOf("<resources><string name=\"" + name + "\">x</string><string name=\"" + name + "\">y</string></resources>");
     EXPECT_EQ(fault.find(std::string(65, 'k')), std::string::npos) << fault;
     EXPECT_NE(fault.find(std::string(64, 'k') + "...\">"), std::string::npos) << fault;
+    EXPECT_EQ(faultOf("<resources><string name=\"a&#10;b\"/><string name=\"a&#10;b\"/></resources>"),
+              "line 1, column 60: a second <string name=\"a?b\">")
+        << "a log line stays one line";
 }
 
 std::string paddedToSize(size_t size) {

@@ -34,14 +34,19 @@ struct ParseState {
 
 ParseState& stateOf(void* data) { return *static_cast<ParseState*>(data); }
 
-// Names and keys in messages are cut short, at a character boundary: a hostile file can
-// make them megabytes long.
+// Names and keys in messages are cut short, at a character boundary (a hostile file can
+// make them megabytes long), and keep to one line (a key may hold &#10;).
 std::string shown(std::string_view text) {
     constexpr size_t kLongest = 64;
-    if (text.size() <= kLongest) return std::string(text);
-    size_t end = kLongest;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end)) + "...";
+    size_t end = text.size();
+    if (end > kLongest) {
+        end = kLongest;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
+    std::string out(text.substr(0, end));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return end < text.size() ? out + "..." : out;
 }
 
 void record(ParseState& s, std::string message) {
