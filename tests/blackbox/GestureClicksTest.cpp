@@ -93,12 +93,12 @@ protected:
 TEST_P(GestureClicks, MatchTheCase) {
     const auto file = kCases / (GetParam() + ".replay");
     const auto expected = expectedClicks(file);
-    const auto seen = play(file, 8.0);
+    const auto seen = play(file, 11.0);
     EXPECT_EQ(seen, expected) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GestureClicks,
                          ::testing::Values("cancel", "clicks", "fingers", "hold_release", "mouse", "over_ui",
-                                           "slide_speed", "valid_area"));
+                                           "slide_speed", "valid_area", "frame_times"));
 
 }  // namespace
