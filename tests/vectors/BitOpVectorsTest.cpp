@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ScriptLibFixture.h"
+#include "engine/log/Log.h"
 #include "script/lib/LuaBitOp32.h"
+#include "script/lib/LuaStateCheck.h"
 
 namespace {
 
@@ -131,6 +133,13 @@ TEST_F(BitOpVectors, InitExtendsAnExistingTableAndReplacesAnythingElse) {
     script::LuaBitOp32::Init(L);
     EXPECT_EQ(Run("return type(BitOp32), BitOp32.Or(1, 2)"), "table, 3");
     EXPECT_EQ(Run("local n = 0 for _ in pairs(BitOp32) do n = n + 1 end return n"), "9");
+}
+
+TEST_F(BitOpVectors, AStateOtherThanTheFacadesIsReportedAndRegistrationGoesOn) {
+    engine::LogCapture log;
+    EXPECT_FALSE(script::CheckLuaState(L, nullptr));
+    EXPECT_TRUE(log.contains("lua state not correct!"));
+    EXPECT_TRUE(script::CheckLuaState(L, L));
 }
 
 }  // namespace

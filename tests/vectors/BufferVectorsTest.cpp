@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VectorBytes.h"
+#include "engine/log/Log.h"
 #include "serialize/buffer/BufferError.h"
 #include "serialize/buffer/TBinaryData.h"
 #include "serialize/buffer/TMemoryBufferEx.h"
@@ -467,6 +468,47 @@ TEST(BufferVectors, HostileTextPrefixesFailCleanly) {
     EXPECT_THROW(fixed.ReadStringUtf8(-1), serialize::BufferError);
     EXPECT_THROW(fixed.ReadString(0x40000000), serialize::BufferError);
     EXPECT_THROW(fixed.ToByteArray(3), serialize::BufferError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BufferVectors, AFailedGrowthLogsTwoLinesAndKeepsTheBuffer) {
+    const int32_t previous = serialize::ByteArray::MaxLength();
+    serialize::ByteArray::SetMaxLength(4096);
+    TMemoryBufferEx buffer(1024);
+    buffer.Fill(7, 1024);
+    buffer.ReadPos(10);
+    const auto array = buffer.Buff();
+    engine::LogCapture log;
+    EXPECT_THROW(buffer.Fill(1, 5000), std::bad_alloc);
+    serialize::ByteArray::SetMaxLength(previous);
+    EXPECT_EQ(buffer.Buff(), array);
+    EXPECT_EQ(buffer.ReadPos(), 10);
+    EXPECT_EQ(buffer.WritePos(), 1024);
+    const auto lines = log.texts(engine::LogSeverity::Error);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::bad_alloc().what());
+}
+
+TEST(BufferVectors, TheSharedTemporaryBufferAndAdoptedRanges) {
+    TMemoryBufferEx a(vectors::Array("01 02 03"));
+    TMemoryBufferEx b(vectors::Array("04 05 06"));
+    const auto first = a.ReadToBuff(1);
+    const auto second = b.ReadToBuff(2);
+    EXPECT_EQ(first, second);  // one process-wide buffer
+    EXPECT_EQ(vectors::Unread(*second), "04 05");
+
+    TMemoryBufferEx adopted(-1);
+    const auto array = vectors::Array("0A 0B 0C 0D 0E");
+    adopted.Reset(array, 1, 3);
+    EXPECT_EQ(adopted.Buff(), array);
+    EXPECT_EQ(adopted.ReadPos(), 1);
+    EXPECT_EQ(adopted.WritePos(), 4);
+    EXPECT_EQ(vectors::Unread(adopted), "0B 0C 0D");
+    adopted.WriteByte(0xFF);  // fits: lands in the adopted array
+    EXPECT_EQ((*array)[4], 0xFF);
 }
 
 }  // namespace

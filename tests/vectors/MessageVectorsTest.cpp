@@ -180,6 +180,13 @@ TEST(MessageVectors, TheNestedVariantStreamLivesInTheMessageBytes) {
     EXPECT_EQ(msg.StreamBegin(), 2);
 
     // GetStream again continues the same nested stream.
+    {
+        serialize::NetMsgSerializerIn opened;
+        opened.GetStream();  // four zero bytes until the first cell states the length
+        EXPECT_EQ(vectors::Written(opened), "00 00 00 00");
+        opened.GetStream();
+        EXPECT_EQ(opened.WritePos(), 4);
+    }
     int16_t one = 1;
     msg.GetStream()->Handle(one);
     EXPECT_EQ(vectors::Written(msg), "AA BB 10 00 10 00 11 00 00 00 05 00 00 00 09 00 01 00");
@@ -207,6 +214,56 @@ TEST(MessageVectors, TheNestedVariantStreamLivesInTheMessageBytes) {
     auto out = std::dynamic_pointer_cast<serialize::NetStreamOut>(reader);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->StreamSize, 16);
+}
+
+TEST(MessageVectors, PlainFieldsBetweenCellsCountInTheNestedLength) {
+    // Once open, the nested header counts from its own start to the last stream write, so a
+    // plain field written between two cells lies inside the nested length.
+    serialize::NetMsgSerializerIn msg;
+    uint8_t a = 0xAA, b = 0xBB;
+    int32_t five = 5, six = 6;
+    msg.Handle(a);
+    msg.GetStream()->Handle(five);
+    msg.Handle(b);
+    msg.GetStream()->Handle(six);
+    EXPECT_EQ(vectors::Written(msg), "AA 15 00 15 00 11 00 00 00 05 00 00 00 BB 11 00 00 00 06 00 00 00");
+
+    serialize::NetMsgSerializerOut in(msg.ToByteArray());
+    uint8_t ra = 0, rb = 0;
+    int32_t r5 = 0, r6 = 0;
+    in.Handle(ra);
+    in.GetStream()->Handle(r5);
+    in.Handle(rb);
+    in.GetStream()->Handle(r6);  // continues where the message stands, past the header
+    EXPECT_EQ(ra, 0xAA);
+    EXPECT_EQ(r5, 5);
+    EXPECT_EQ(rb, 0xBB);
+    EXPECT_EQ(r6, 6);
+    EXPECT_EQ(in.ReadPos(), in.WritePos());
+}
+
+TEST(MessageVectors, RecordArraysSerializeEachRecord) {
+    std::vector<std::shared_ptr<NetMsgHeader>> headers = {std::make_shared<NetMsgHeader>(0x0102),
+                                                          std::make_shared<NetMsgHeader>(0x0304)};
+    NetSerializerIn plain;
+    plain.Handle(headers);
+    EXPECT_EQ(vectors::Written(plain), "02 00 01 02 03 04");
+    serialize::NetStreamIn stream;
+    stream.Handle(headers);
+    EXPECT_EQ(vectors::Written(stream, 4), "02 00 08 00 01 00 08 00 02 00 08 00 03 00 08 00 04 00");
+
+    NetSerializerOut in(plain.ToByteArray());
+    std::vector<std::shared_ptr<NetMsgHeader>> read;
+    in.Handle(read);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1]->GetOpCode(), 0x0304);
+    // The fixed-count form reuses an array of that length, records and all.
+    NetSerializerOut again(vectors::Array("05 06"));
+    std::vector<std::shared_ptr<NetMsgHeader>> one = {std::make_shared<NetMsgHeader>()};
+    const auto record = one[0];
+    again.Handle(one, int16_t{1});
+    EXPECT_EQ(one[0], record);
+    EXPECT_EQ(record->GetOpCode(), 0x0506);
 }
 
 TEST(MessageVectors, NestedWritesBeyondTheCapacityKeepEveryByte) {

@@ -487,3 +487,67 @@ TEST(StreamReaderVectors, HostileLengthsAndCountsFailCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers that only step over the type bytes do not look at them; the integer and text
+// readers read their type as a byte and as an int16 respectively.
+TEST(StreamReaderVectors, WhatEachReaderMakesOfTheTypeBytes) {
+    const std::vector<ReadCase> cases = {
+        {"bytes over a text cell", "41 00 03 00 61 62 00 00",
+         [](auto& r) { serialize::ByteArrayPtr b; r.Handle(b); return vectors::Hex(b->data(), size_t(b->Length())); },
+         "61 62 00", 8},
+        {"binary data over a text cell", "41 00 02 00 61 62 00 00",
+         [](auto& r) { std::shared_ptr<TBinaryData> d; r.Handle(d); return vectors::Written(*d); }, "61 62", 8},
+        {"short over a word cell", "08 00 EF BE", [](auto& r) { return readAs<int16_t>(r, 0); }, "-16657", 4},
+        {"ushort over a short cell", "09 00 FE FF", [](auto& r) { return readAs<uint16_t>(r, 0); }, "65534", 4},
+        {"bool over a short cell", "09 00 01 00", [](auto& r) { return readAs<bool>(r, false); }, "true", 4},
+        {"float over an int cell", "11 00 00 00 00 00 80 3F", [](auto& r) { return readAs<float>(r, 0); }, "1.000000", 8},
+        {"double over a qword cell", "20 00 08 00 00 00 00 00 00 00 F0 3F", [](auto& r) { return readAs<double>(r, 0); },
+         "1.000000", 12},
+        {"rpc op over an int cell", "11 00 00 00 07 00 00 00",
+         [](auto& r) { uint32_t op = 0; r.HandleRpcOP(op); return std::to_string(op); }, "7", 8},
+        {"nested stream over a byte cell", "40 00 08 00 08 00 01 02 03 04",
+         [](auto& r) { std::shared_ptr<NetStream> s; r.Handle(s); return vectors::Written(*s); },
+         "08 00 08 00 01 02 03 04", 10},
+        // the integer readers take one type byte: the second byte is skipped with the padding
+        {"int with a non-zero second byte", "11 01 00 00 05 00 00 00", [](auto& r) { return readAs<int32_t>(r, 0); }, "5", 8},
+        {"long 27 from its bytes", "1B 01 02 03 04 05 06 87", [](auto& r) { return readAs<int64_t>(r, 0); },
+         std::to_string(int64_t(0xFF87060504030201ull)), 8},
+        {"ulong 26 from its bytes", "1A 01 02 03 04 05 06 87", [](auto& r) { return readAs<uint64_t>(r, 0); },
+         std::to_string(0x0087060504030201ull), 8},
+        // the text reader's type is an int16: 41 01 is not a text cell
+        {"text with a non-zero second type byte", "41 01 03 00 61 62 00 00",
+         [](auto& r) { Text t = u"kept"; r.Handle(t); return utf8(t); }, "kept", 2},
+        {"text 66 is UTF-16LE", "42 00 04 00 2D 4E 00 00", [](auto& r) { Text t; r.Handle(t); return utf8(t); },
+         std::string("U+20013") + '\0', 8},
+    };
+    engine::LogCapture log;
+    for (const auto& c : cases) {
+        auto r = reader(c.cell);
+        EXPECT_EQ(c.read(r), c.value) << c.name;
+        EXPECT_EQ(r.ReadPos(), c.consumed) << c.name;
+    }
+}
+
+TEST(StreamReaderVectors, ResetOverAWriterClearsTheHeaderFlag) {
+    serialize::NetStreamIn w;
+    int32_t five = 5;
+    w.Handle(five);
+    NetStreamOut r;
+    r.Reset(w);
+    EXPECT_EQ(r.Buff(), w.Buff());
+    EXPECT_FALSE(r.HeaderSkiped);
+    r.SkipHeader();
+    EXPECT_EQ(r.StreamSize, 12);
+    EXPECT_EQ(r.StreamMaxSize, 12);
+    int32_t back = 0;
+    r.Handle(back);
+    EXPECT_EQ(back, 5);
+    r.Reset();
+    EXPECT_FALSE(r.HeaderSkiped);
+    EXPECT_EQ(r.ReadPos(), 0);
+    EXPECT_EQ(r.WritePos(), 0);
+}
+
+}  // namespace
