@@ -8,13 +8,13 @@
 #include "pack/LuaChunkCompiler.h"
 #include "pack/PackError.h"
 #include "pack/RecordCompiler.h"
-#include "pack/SourceTree.h"
+#include "pack/SourceLookup.h"
 
 namespace pack {
 namespace {
 
-std::string compileScript(const PlannedAsset& asset, const SourceTree& tree, bool bytecode) {
-    std::string source = tree.read(asset.source);
+std::string compileScript(const PlannedAsset& asset, const SourceLookup& sources, bool bytecode) {
+    std::string source = sources.read(asset.source);
     CompiledChunk chunk = bytecode ? compileLuaChunk(source, asset.chunkName) : checkLuaSource(source, asset.chunkName);
     if (!chunk.ok) throw PackError(fmt::format("{}: {}", asset.source, chunk.error));
     return std::move(chunk.bytes);
@@ -79,40 +79,48 @@ private:
 
 }  // namespace
 
+CompiledSource compileSource(const PlannedAsset& asset, const SourceLookup& sources, RecordCompiler& records,
+                             bool bytecode) {
+    CompiledSource out;
+    switch (asset.kind) {
+        case AssetKind::Text: out.bytes = sources.read(asset.source); break;
+        case AssetKind::Script32: out.bytes = compileScript(asset, sources, false); break;
+        case AssetKind::Script64: out.bytes = compileScript(asset, sources, bytecode); break;
+        case AssetKind::Template: {
+            const CompiledTree& made = records.compileTemplate(asset);
+            out.tree = made.tree;
+            out.references = made.references;
+            break;
+        }
+        case AssetKind::Scene: {
+            CompiledTree made = records.compileScene(asset);
+            out.tree = std::move(made.tree);
+            out.references = std::move(made.references);
+            break;
+        }
+        case AssetKind::Data: {
+            CompiledData made = records.compileData(asset);
+            out.data = std::move(made.record);
+            out.references = std::move(made.references);
+            break;
+        }
+    }
+    return out;
+}
+
 std::vector<CompiledAsset> compileAssets(const BuildDescription& description, const AssetPlan& plan,
                                          const SourceTree& tree) {
-    RecordCompiler records(plan, tree);
+    PlanSources sources(plan, tree);
+    RecordCompiler records(sources);
     const auto& assets = plan.assets();
     std::vector<CompiledAsset> compiled(assets.size());
     std::vector<std::vector<size_t>> direct(assets.size());
     for (size_t i = 0; i < assets.size(); ++i) {
-        const PlannedAsset& asset = assets[i];
-        CompiledAsset& out = compiled[i];
-        ReferenceList references;
-        switch (asset.kind) {
-            case AssetKind::Text: out.bytes = tree.read(asset.source); break;
-            case AssetKind::Script32: out.bytes = compileScript(asset, tree, false); break;
-            case AssetKind::Script64: out.bytes = compileScript(asset, tree, description.scripts.bytecode); break;
-            case AssetKind::Template: {
-                const CompiledTree& made = records.compileTemplate(asset);
-                out.tree = made.tree;
-                references = made.references;
-                break;
-            }
-            case AssetKind::Scene: {
-                CompiledTree made = records.compileScene(asset);
-                out.tree = std::move(made.tree);
-                references = std::move(made.references);
-                break;
-            }
-            case AssetKind::Data: {
-                CompiledData made = records.compileData(asset);
-                out.data = std::move(made.record);
-                references = std::move(made.references);
-                break;
-            }
-        }
-        direct[i] = resolveReferences(plan, asset, references);
+        CompiledSource made = compileSource(assets[i], sources, records, description.scripts.bytecode);
+        compiled[i].bytes = std::move(made.bytes);
+        compiled[i].tree = std::move(made.tree);
+        compiled[i].data = std::move(made.data);
+        direct[i] = resolveReferences(plan, assets[i], made.references);
     }
     Closure closure(plan, direct);
     for (size_t i = 0; i < assets.size(); ++i) compiled[i].depends = closure.of(i);

@@ -13,8 +13,12 @@
 
 #include "engine/bundle/Records.h"
 #include "pack/AssetPlan.h"
+#include "pack/PropertySource.h"
 
 namespace pack {
+
+class RecordCompiler;
+class SourceLookup;
 
 struct CompiledAsset {
     std::string bytes;              // Text and Script kinds
@@ -22,6 +26,19 @@ struct CompiledAsset {
     engine::DataRecord data;        // Data
     std::vector<size_t> depends;    // closure of references, as positions in the plan, ascending
 };
+
+// One asset on its own: what its entry holds and the addresses its {"asset": ...} values
+// name (in source order, repeats included). `records` keeps the templates it compiled, so
+// that copies of one template are compiled once. Scripts of the 64-bit address become
+// bytecode when `bytecode` is set. Throws PackError.
+struct CompiledSource {
+    std::string bytes;
+    engine::ObjectTreeRecord tree;
+    engine::DataRecord data;
+    ReferenceList references;
+};
+CompiledSource compileSource(const PlannedAsset& asset, const SourceLookup& sources, RecordCompiler& records,
+                             bool bytecode);
 
 // One entry per plan asset, in the plan's order.
 std::vector<CompiledAsset> compileAssets(const BuildDescription& description, const AssetPlan& plan,

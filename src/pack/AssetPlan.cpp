@@ -26,25 +26,6 @@ std::string extensionOf(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-// Source forms that the packer compiles; everything else is packed as its bytes.
-AssetKind kindByExtension(const std::string& path) {
-    static const std::map<std::string, AssetKind, std::less<>> kinds = {
-        {"prefab", AssetKind::Template},       {"scene", AssetKind::Scene},       {"unity", AssetKind::Scene},
-        {"asset", AssetKind::Data},            {"mat", AssetKind::Data},          {"controller", AssetKind::Data},
-        {"playable", AssetKind::Data},         {"anim", AssetKind::Data},         {"shader", AssetKind::Data},
-        {"shadervariants", AssetKind::Data},
-    };
-    auto it = kinds.find(extensionOf(path));
-    return it == kinds.end() ? AssetKind::Text : it->second;
-}
-
-AssetKind kindNamed(const std::string& name) {
-    if (name == "template") return AssetKind::Template;
-    if (name == "scene") return AssetKind::Scene;
-    if (name == "data") return AssetKind::Data;
-    return AssetKind::Text;
-}
-
 content::EAddressMode addressModeNamed(const std::string& name) {
     if (name == "LoadByPath") return content::EAddressMode::LoadByPath;
     if (name == "LoadDependencies") return content::EAddressMode::LoadDependencies;
@@ -83,6 +64,25 @@ std::map<std::string, std::string> applyRules(const std::vector<PatternRule>& ru
 }
 
 }  // namespace
+
+// Source forms that the packer compiles; everything else is packed as its bytes.
+AssetKind kindByExtension(const std::string& path) {
+    static const std::map<std::string, AssetKind, std::less<>> kinds = {
+        {"prefab", AssetKind::Template},       {"scene", AssetKind::Scene},       {"unity", AssetKind::Scene},
+        {"asset", AssetKind::Data},            {"mat", AssetKind::Data},          {"controller", AssetKind::Data},
+        {"playable", AssetKind::Data},         {"anim", AssetKind::Data},         {"shader", AssetKind::Data},
+        {"shadervariants", AssetKind::Data},
+    };
+    auto it = kinds.find(extensionOf(path));
+    return it == kinds.end() ? AssetKind::Text : it->second;
+}
+
+AssetKind kindNamed(const std::string& name) {
+    if (name == "template") return AssetKind::Template;
+    if (name == "scene") return AssetKind::Scene;
+    if (name == "data") return AssetKind::Data;
+    return AssetKind::Text;
+}
 
 std::string scriptAddress(const std::string& pathBelowRoot, bool is64Bit) {
     std::string rewritten;

@@ -62,6 +62,11 @@ private:
     std::vector<size_t> byAddress_;  // asset positions sorted by address
 };
 
+// What a source becomes by its extension alone (a description's `kinds` rules come first),
+// and the kind a rule names ("template", "scene", "data"; anything else is text).
+AssetKind kindByExtension(const std::string& path);
+AssetKind kindNamed(const std::string& name);
+
 // The script paths the host asks for: "Assets/Libraries/LuaScripts_32/" or "_64/" followed
 // by the path below the scripts root with every ".lua" written ".bytes" (as the chunk
 // reader rewrites chunk names).

@@ -7,10 +7,8 @@
 
 #include "engine/bundle/BundleFormat.h"
 #include "engine/bundle/RecordCodec.h"
-#include "pack/AssetPlan.h"
 #include "pack/JsonInput.h"
 #include "pack/PackError.h"
-#include "pack/SourceTree.h"
 
 namespace pack {
 namespace {
@@ -101,7 +99,7 @@ private:
 };
 
 const CompiledTree& RecordCompiler::nestedTemplate(const std::string& address, const JsonNode& where) {
-    const PlannedAsset* asset = plan_.find(address);
+    const PlannedAsset* asset = sources_.find(address);
     if (!asset) where.fail(fmt::format("the template \"{}\" is not packed", address));
     if (asset->kind != AssetKind::Template) where.fail(fmt::format("\"{}\" is not a template", address));
     return compileTemplate(*asset);
@@ -116,7 +114,7 @@ const CompiledTree& RecordCompiler::compileTemplate(const PlannedAsset& asset) {
         throw PackError(fmt::format("dependency cycle in templates: {}{}", chain, asset.address));
     }
     expanding_.push_back(asset.address);
-    auto document = JsonDocument::parse(asset.source, tree_.read(asset.source));
+    auto document = JsonDocument::parse(asset.source, sources_.read(asset.source));
     CompiledTree compiled;
     TreeReader(*this, compiled).readNode(document->root(), -1, stemOf(asset.source), 0);
     if (auto problem = engine::validateObjectTree(compiled.tree, engine::TreeShape::Template); !problem.empty())
@@ -126,7 +124,7 @@ const CompiledTree& RecordCompiler::compileTemplate(const PlannedAsset& asset) {
 }
 
 CompiledTree RecordCompiler::compileScene(const PlannedAsset& asset) {
-    auto document = JsonDocument::parse(asset.source, tree_.read(asset.source));
+    auto document = JsonDocument::parse(asset.source, sources_.read(asset.source));
     JsonNode root = document->root();
     root.expectObject({"objects"});
     CompiledTree compiled;
@@ -138,7 +136,7 @@ CompiledTree RecordCompiler::compileScene(const PlannedAsset& asset) {
 }
 
 CompiledData RecordCompiler::compileData(const PlannedAsset& asset) {
-    auto document = JsonDocument::parse(asset.source, tree_.read(asset.source));
+    auto document = JsonDocument::parse(asset.source, sources_.read(asset.source));
     JsonNode root = document->root();
     root.expectObject({"type", "properties"});
     CompiledData compiled;

@@ -10,12 +10,9 @@
 
 #include "engine/bundle/Records.h"
 #include "pack/PropertySource.h"
+#include "pack/SourceLookup.h"
 
 namespace pack {
-
-class AssetPlan;
-class SourceTree;
-struct PlannedAsset;
 
 struct CompiledTree {
     engine::ObjectTreeRecord tree;
@@ -29,7 +26,7 @@ struct CompiledData {
 
 class RecordCompiler {
 public:
-    RecordCompiler(const AssetPlan& plan, const SourceTree& tree) : plan_(plan), tree_(tree) {}
+    explicit RecordCompiler(const SourceLookup& sources) : sources_(sources) {}
 
     // Throws PackError naming the file and the place in it.
     const CompiledTree& compileTemplate(const PlannedAsset& asset);
@@ -41,8 +38,7 @@ private:
 
     const CompiledTree& nestedTemplate(const std::string& address, const JsonNode& where);
 
-    const AssetPlan& plan_;
-    const SourceTree& tree_;
+    const SourceLookup& sources_;
     std::map<std::string, CompiledTree> templates_;
     std::vector<std::string> expanding_;  // templates being compiled, outermost first
 };
