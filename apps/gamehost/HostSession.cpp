@@ -26,6 +26,7 @@
 #include "host/boot/LauncherHooks.h"
 #include "host/boot/Launcher.h"
 #include "resource/simulation/SimulatedContent.h"
+#include "resource/simulation/SimulationMode.h"
 #include "script/startup/LuaHelper.h"
 #include "script/vm/Lua.h"
 
@@ -133,9 +134,8 @@ void HostSession::prepareDevice() {
 
     if (!options_.simulateDir.empty()) {
         // No catalogue and no content update: addresses are files under the root.
-        content::Assets::setSimulationMode(true);
+        resource::SimulationMode::start(options_.simulateDir);
         content::Assets::setHotUpdate(false);
-        resource::SimulatedContent::setRoot(options_.simulateDir);
         Application::setDataPath((fs::path(options_.simulateDir) / "Assets").string());
         script::LuaHelper::setAssetLoader([](const std::string& address) { return resource::SimulatedContent::read(address); });
     }

@@ -108,16 +108,19 @@ TEST_F(AssetsSettings, LookupsGoThroughTheCatalogueAndLogMisses) {
               (std::vector<std::string>{"not find:Assets/B.prefab", "not find:villains"}));
 }
 
-TEST_F(AssetsSettings, SimulationModeLooksForPlainFiles) {
+TEST_F(AssetsSettings, SimulationModeLooksForPlainFilesBelowItsRoot) {
     Assets::setSimulationMode(true);
+    Assets::setSimulationRoot(path("sim"));
     writeFile(path("sim/hero.prefab"), "x");
     engine::LogCapture log;
     AssetRef asset;
-    EXPECT_TRUE(Assets::tryGetAsset(path("sim/hero.prefab"), asset));
+    EXPECT_TRUE(Assets::tryGetAsset("hero.prefab", asset));
     EXPECT_FALSE(asset);
+    EXPECT_FALSE(Assets::tryGetAsset(path("sim/hero.prefab"), asset)) << "an absolute path is no address";
     AssetListRef list;
-    EXPECT_FALSE(Assets::tryGetAssets(path("sim/none"), list));
-    EXPECT_EQ(log.texts(engine::LogSeverity::Error), (std::vector<std::string>{"not find:" + path("sim/none")}));
+    EXPECT_FALSE(Assets::tryGetAssets("none", list));
+    EXPECT_EQ(log.texts(engine::LogSeverity::Error),
+              (std::vector<std::string>{"not find:" + path("sim/hero.prefab"), "not find:none"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "content/config/Assets.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "content/catalogue/PackageAssets.h"
@@ -17,6 +18,8 @@ struct Settings {
     std::string updateInfoURL;
     std::string downloadURL;
     bool simulationMode = false;
+    std::string simulationRoot;
+    Assets::LabelMembers simulationLabels;
     bool offlineMode = false;
     std::shared_ptr<Versions> versions = std::make_shared<Versions>();
     std::shared_ptr<PackageAssets> packageAssets = std::make_shared<PackageAssets>();
@@ -61,9 +64,37 @@ void reportMiss(std::string_view what) {
     contentLog(engine::LogSeverity::Error, line);
 }
 
-bool fileExists(std::string_view path) {
+// A regular file below `root` (links followed) named by a relative path without "..".
+std::string fileBelow(const std::string& root, std::string_view address) {
+    namespace fs = std::filesystem;
+    fs::path relative(address);
+    if (root.empty() || relative.empty() || relative.is_absolute() || relative.has_root_name()) return {};
+    for (const auto& part : relative)
+        if (part == "..") return {};
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::path(path), ec);
+    fs::path file = fs::path(root) / relative;
+    if (!fs::is_regular_file(file, ec)) return {};
+    fs::path base = fs::canonical(root, ec);
+    fs::path target = ec ? fs::path() : fs::canonical(file, ec);
+    if (ec) return {};
+    auto [rootEnd, targetAt] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+    return rootEnd == base.end() ? file.string() : std::string();
+}
+
+// Label members that only name their addresses, the list owning them.
+AssetListRef simulatedMembers(const std::vector<std::string>& paths) {
+    struct Members {
+        std::vector<ManifestAsset> assets;
+        AssetList list;
+    };
+    auto members = std::make_shared<Members>();
+    members->assets.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        members->assets[i].path = paths[i];
+        members->assets[i].addressMode = EAddressMode::LoadByPath;
+        members->list.push_back(&members->assets[i]);
+    }
+    return AssetListRef(members, &members->list);
 }
 
 }  // namespace
@@ -74,6 +105,19 @@ const std::string& Assets::downloadURL() { return settings().downloadURL; }
 void Assets::setDownloadURL(std::string url) { settings().downloadURL = std::move(url); }
 bool Assets::simulationMode() { return settings().simulationMode; }
 void Assets::setSimulationMode(bool on) { settings().simulationMode = on; }
+const std::string& Assets::simulationRoot() { return settings().simulationRoot; }
+void Assets::setSimulationRoot(std::string root) { settings().simulationRoot = std::move(root); }
+Assets::LabelMembers& Assets::simulationLabels() { return settings().simulationLabels; }
+
+std::string Assets::simulationFile(std::string_view address) {
+    std::string file = fileBelow(settings().simulationRoot, address);
+    if (file.empty() && address.ends_with(".bytes")) {
+        std::string source(address.substr(0, address.size() - 6));
+        file = fileBelow(settings().simulationRoot, source.append(".lua"));
+    }
+    return file;
+}
+
 bool Assets::OfflineMode() { return settings().offlineMode; }
 void Assets::setOfflineMode(bool on) { settings().offlineMode = on; }
 const std::shared_ptr<Versions>& Assets::versions() { return settings().versions; }
@@ -133,7 +177,7 @@ bool Assets::isDownLoadedAsset(const Version& version) {
 
 bool Assets::tryGetAsset(std::string_view path, AssetRef& manifestAsset) {
     manifestAsset.reset();
-    bool found = settings().simulationMode ? fileExists(path)
+    bool found = settings().simulationMode ? !simulationFile(path).empty()
                                            : settings().versions && settings().versions->tryGetAsset(path, manifestAsset);
     if (!found) reportMiss(path);
     return found;
@@ -141,8 +185,16 @@ bool Assets::tryGetAsset(std::string_view path, AssetRef& manifestAsset) {
 
 bool Assets::tryGetAssets(std::string_view label, AssetListRef& list) {
     list.reset();
-    bool found = settings().simulationMode ? fileExists(label)
-                                           : settings().versions && settings().versions->tryGetAssets(label, list);
+    bool found = false;
+    if (settings().simulationMode) {
+        std::vector<std::string> members;
+        if (!simulationFile(label).empty()) members.emplace_back(label);
+        else if (settings().simulationLabels) members = settings().simulationLabels(label);
+        found = !members.empty();
+        if (found) list = simulatedMembers(members);
+    } else {
+        found = settings().versions && settings().versions->tryGetAssets(label, list);
+    }
     if (!found) reportMiss(label);
     return found;
 }

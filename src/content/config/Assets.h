@@ -6,9 +6,11 @@
 // Settings start from the engine's application facts on first use; reset() starts them
 // again (tests, a new device shape).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/catalogue/ManifestRecords.h"
 #include "content/config/ContentTypes.h"
@@ -35,6 +37,17 @@ public:
     // Development: addresses are plain file paths, no catalogue is consulted.
     static bool simulationMode();
     static void setSimulationMode(bool on);
+    // Simulation mode: the folder whose files the addresses name (set by the host).
+    static const std::string& simulationRoot();
+    static void setSimulationRoot(std::string root);
+    // The file an address names below the simulation root (a ".bytes" script address falls
+    // back to the ".lua" beside it); empty when there is none or the address would leave
+    // the root: "..", an absolute path, a link to outside.
+    static std::string simulationFile(std::string_view address);
+    // Simulation mode's members of a label that names no file (the source tree's own label
+    // rules, a folder's files); installed by the resource layer, none by default.
+    using LabelMembers = std::function<std::vector<std::string>(std::string_view label)>;
+    static LabelMembers& simulationLabels();
     // Every bundle counts as shipped; nothing is fetched from the server.
     static bool OfflineMode();
     static void setOfflineMode(bool on);
@@ -70,7 +83,9 @@ public:
     static bool isDownLoadedAsset(const ManifestBundle& bundle);
     static bool isDownLoadedAsset(const Version& version);
 
-    // A miss logs the error line "not find:" + the address or label.
+    // A miss logs the error line "not find:" + the address or label. In simulation mode an
+    // address is found when simulationFile() names a file (no manifest asset), and a label
+    // gives manifest assets that carry only the member addresses.
     static bool tryGetAsset(std::string_view path, AssetRef& manifestAsset);
     static bool tryGetAssets(std::string_view label, AssetListRef& list);
 

@@ -8,6 +8,7 @@
 #include "host/boot/LauncherHooks.h"
 #include "host/scene/SceneManager.h"
 #include "resource/loader/AddressableMgr.h"
+#include "resource/simulation/SimulationMode.h"
 #include "script/startup/LuaHelper.h"
 
 namespace host {
@@ -34,8 +35,8 @@ void composeContent(LauncherHooks& hooks) {
     hooks.initializeContent = [] { return initializeContent(); };
     hooks.initSceneManager = [] { SceneManager::Initialize(); };
     hooks.loadShaders = [] {
-        // Simulation mode has no catalogue, hence no labels.
-        if (content::Assets::simulationMode()) return;
+        // An unpacked tree without a "shader" label has no shaders to warm up.
+        if (content::Assets::simulationMode() && !resource::SimulationMode::hasLabel("shader")) return;
         resource::AddressableMgr::loadAsset({}, "shader", 3, {}, {}, {}, nullptr, nullptr, {});
     };
     if (!content::Assets::simulationMode())

@@ -2,7 +2,9 @@
 // Simulation mode: content addresses are plain file paths under one root directory and no
 // catalogue is read. This is how a game runs while it is developed, before it is packed.
 // A compiled script address ("x.bytes") that has no file falls back to its source form
-// ("x.lua") beside it.
+// ("x.lua") beside it. The root is the content system's (Assets::simulationRoot); the
+// chunk reader reads scripts through here, every other load goes through the content
+// requests (SimulationMode).
 #include <optional>
 #include <string>
 
@@ -14,7 +16,7 @@ public:
     static const std::string& root();
 
     // The file for an address, if it exists below the root. Addresses that would leave the
-    // root ("../x", absolute paths) give none.
+    // root ("../x", absolute paths, links to outside) give none.
     static std::optional<std::string> pathOf(const std::string& address);
     static std::optional<std::string> read(const std::string& address);
 };

@@ -1,0 +1,30 @@
+#pragma once
+// Simulation mode's loads: the source file of an address, below Assets::simulationRoot(),
+// compiled by the packer's own compilers into what its bundle entry would give, so that an
+// unpacked tree loads as its package does: text (and scripts, as their source) become text
+// assets, templates object templates, data assets data records, scenes their object trees.
+// Template copies are read from their own files. Faults come back as the packer words them.
+#include <memory>
+#include <string>
+
+#include "engine/bundle/Asset.h"
+#include "engine/bundle/Records.h"
+
+namespace resource {
+
+struct SimulatedAsset {
+    std::shared_ptr<engine::Asset> asset;  // null on a fault
+    std::string error;
+};
+
+struct SimulatedScene {
+    bool ok = false;
+    engine::ObjectTreeRecord tree;
+    std::string error;
+};
+
+// A scene's address gives no asset (scenes load through the scene manager).
+SimulatedAsset compileSimulatedAsset(const std::string& address);
+SimulatedScene compileSimulatedScene(const std::string& address);
+
+}  // namespace resource

@@ -1,0 +1,20 @@
+#pragma once
+// Switches the content system to simulation mode over an unpacked source tree: addresses
+// are files below `root` (Assets::simulationFile), labels are paths or the tree's own label
+// rules (SimulatedTree), and asset, instance and scene requests load from the source files
+// (SimulatedAssetHandler, SimulatedSceneHandler). Label requests need nothing of their own:
+// their members are asset requests. Call before the first request is made (request objects
+// keep the handler they were made with); an engine reset for tests undoes the handlers.
+#include <string>
+#include <string_view>
+
+namespace resource {
+
+class SimulationMode {
+public:
+    static void start(std::string root);
+    // Whether a label load would find members (without logging a miss).
+    static bool hasLabel(std::string_view label);
+};
+
+}  // namespace resource

@@ -1,0 +1,69 @@
+#pragma once
+// Simulation mode as the host starts it (--simulate), over a fresh copy of fixtures/tree:
+// the content components switched on, the start scene, a hand-driven clock.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/config/Assets.h"
+#include "content/init/AssetsBundleSystemInitialize.h"
+#include "engine/app/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "resource/simulation/SimulationMode.h"
+#include "support/EngineTest.h"
+
+namespace resource::testing {
+
+namespace fs = std::filesystem;
+
+class SimulationTest : public EngineTest {
+protected:
+    SimulationTest() {
+        scratch = fs::temp_directory_path() / ("gamehost-simulation-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        fs::copy(GAMEHOST_SIMULATION_TREE, tree(), fs::copy_options::recursive);
+        engine::Application::setPersistentDataPath((scratch / "data").string());
+        engine::Application::setTemporaryCachePath((scratch / "cache").string());
+        engine::Application::setPlaying(true);
+        content::Assets::reset();
+        SimulationMode::start(tree().string());
+        content::AssetsBundleSystemInitialize::enableComponents();
+        engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity"));
+    }
+    ~SimulationTest() override {
+        engine::resetForTests();
+        content::Assets::reset();
+        engine::Application::reset();
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+
+    fs::path tree() const { return scratch / "tree"; }
+
+    void write(const std::string& address, const std::string& bytes) const {
+        fs::create_directories((tree() / address).parent_path());
+        std::ofstream(tree() / address, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    template <class Predicate>
+    bool runUntil(Predicate done, int limit = 30) {
+        for (int i = 0; i < limit && !done(); ++i) frame();
+        return done();
+    }
+
+    bool logged(const std::string& text) const {
+        for (const auto& line : log.lines())
+            if (line.text == text) return true;
+        return false;
+    }
+
+    fs::path scratch;
+};
+
+}  // namespace resource::testing
