@@ -38,6 +38,13 @@ std::shared_ptr<TBinaryData> data(const char* hex, int32_t readFirst = 0) {
     return d;
 }
 
+TEST(MessageVectors, EveryMessageClassStartsAt10240) {
+    EXPECT_EQ(NetSerializerIn().Capacity(), 10240);
+    EXPECT_EQ(NetSerializerOut().Capacity(), 10240);
+    EXPECT_EQ(serialize::NetMsgSerializerIn().Capacity(), 10240);
+    EXPECT_EQ(serialize::NetMsgSerializerOut().Capacity(), 10240);
+}
+
 TEST(MessageVectors, OperationCodes) {
     EXPECT_EQ(NetMsgHeader::MakeOpCode(1, 2), 258);
     EXPECT_EQ(NetMsgHeader::MakeOpCode(1, 0x1FF), 511);  // only the low 8 bits of the second
@@ -318,11 +325,17 @@ TEST(MessageVectors, RpcStreamsAndHostileBytes) {
         {"FE FF FE FF", [](auto& r) { std::shared_ptr<NetStream> v; r.Handle(v); }},
         {"01 02", [](auto& r) { serialize::ByteArrayPtr v; r.Handle(v, 0x7FFFFFFF); }},
         {"01 02", [](auto& r) { serialize::ByteArrayPtr v; r.Handle(v, -1); }},
-        {"01 02", [](auto& r) { r.Skip(3); }},
     };
     for (const auto& c : cases) {
         NetSerializerOut r(vectors::Array(c.bytes));
         EXPECT_THROW(c.read(r), serialize::BufferError) << c.bytes;
+    }
+    NetSerializerOut skip(vectors::Array("01 02"));
+    try {
+        skip.Skip(3);
+        ADD_FAILURE() << "Skip past the end";
+    } catch (const serialize::BufferError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Buffer Error: ReadPos set: value great than writePos", 0), 0u);
     }
     // Truncations of a message with a nested stream, through the message reader.
     const auto whole = vectors::Bytes("AA BB 0C 00 0C 00 11 00 00 00 05 00 00 00");

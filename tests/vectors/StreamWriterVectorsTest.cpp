@@ -11,6 +11,7 @@
 #include "VectorBytes.h"
 #include "serialize/buffer/BufferError.h"
 #include "serialize/stream/NetStreamIn.h"
+#include "serialize/stream/NetStreamOut.h"
 #include "serialize/stream/NetVariant.h"
 
 namespace {
@@ -148,6 +149,13 @@ std::vector<CellCase> cellCases() {
          "41 00 03 00 D6 D0 00 00"},
         {"variant 67 is written as GBK", [](auto& s) { auto v = variant(67, 0, 0, serialize::Text(u"ab")); s.Handle(v); },
          "41 00 03 00 61 62 00 00"},
+        // lVal and dbVal narrow to the cell's width
+        {"variant 9 narrows", [](auto& s) { auto v = variant(9, 0x12345); s.Handle(v); }, "09 00 45 23"},
+        {"variant 8 narrows", [](auto& s) { auto v = variant(8, -1); s.Handle(v); }, "08 00 FF FF"},
+        {"variant 17 narrows", [](auto& s) { auto v = variant(17, (int64_t{1} << 32) + 5); s.Handle(v); },
+         "11 00 00 00 05 00 00 00"},
+        {"variant 18 beyond float", [](auto& s) { auto v = variant(18, 0, 1e300); s.Handle(v); }, "12 00 00 00 00 00 80 7F"},
+        {"variant 31 narrows", [](auto& s) { auto v = variant(31, -1); s.Handle(v); }, "1F 00 04 00 FF FF FF FF"},
         {"variant 4 writes nothing", [](auto& s) { auto v = variant(4, 1); s.Handle(v); }, ""},
         {"variant 35 writes nothing", [](auto& s) { auto v = variant(35, 1); s.Handle(v); }, ""},
         {"variant 200 writes nothing", [](auto& s) { auto v = variant(200, 1); s.Handle(v); }, ""},
@@ -168,6 +176,12 @@ TEST(StreamWriterVectors, EachCellHasTheseBytesAndTheHeaderStatesTheLength) {
         EXPECT_EQ(stream.StreamSize, length) << c.name;
         EXPECT_EQ(stream.StreamMaxSize, length) << c.name;
     }
+}
+
+TEST(StreamWriterVectors, EveryBufferClassStartsAt10240) {
+    EXPECT_EQ(NetStreamIn().Capacity(), 10240);
+    EXPECT_EQ(serialize::NetStreamOut().Capacity(), 10240);
+    EXPECT_EQ(NetStream().Capacity(), 10240);
 }
 
 TEST(StreamWriterVectors, ANewWriterAndTheListedExample) {
