@@ -99,6 +99,6 @@ TEST_P(GestureClicks, MatchTheCase) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GestureClicks,
                          ::testing::Values("cancel", "clicks", "fingers", "hold_release", "mouse", "over_ui",
-                                           "slide_speed", "valid_area", "frame_times"));
+                                           "slide_speed", "valid_area", "frame_times", "device_rules"));
 
 }  // namespace
