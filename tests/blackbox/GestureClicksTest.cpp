@@ -4,6 +4,7 @@
 // recognizer's records of those three kinds are compared with the case's "#C" lines:
 //   #C f<frame> click|dclick <id> (<start>)->(<current>)
 //   #C f<first>..f<last> multi <id>+<id>...   (frames in a row with the same entries)
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,8 +98,16 @@ TEST_P(GestureClicks, MatchTheCase) {
     EXPECT_EQ(seen, expected) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GestureClicks,
-                         ::testing::Values("cancel", "clicks", "fingers", "hold_release", "mouse", "over_ui",
-                                           "slide_speed", "valid_area", "frame_times", "device_rules"));
+// Every case of the folder, by name.
+std::vector<std::string> caseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kCases))
+        if (entry.path().extension() == ".replay") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GestureClicks, ::testing::ValuesIn(caseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
