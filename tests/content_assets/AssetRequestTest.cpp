@@ -16,6 +16,7 @@
 #include "engine/bundle/PropertiesComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/testing/Reset.h"
 
 namespace content::testing {
 namespace {
@@ -117,6 +118,17 @@ TEST_F(AssetRequestTest, AReferencedAssetStaysWhileItsReferrerIsLoaded) {
     EXPECT_TRUE(materialAsset->isDestroyed());
     EXPECT_EQ(AssetReferences::count(kTexture), 0);
     EXPECT_EQ(AssetReferences::count(kMaterial), 0);
+}
+
+// A request releases through the entry its start counted in; that entry is gone after an
+// engine reset, and the release must count the address anew instead of following it.
+TEST_F(AssetRequestTest, AReleaseAfterAResetDoesNotFollowTheOldCount) {
+    installArt();
+    auto link = AssetReferences::retainLinked(HashedPath(kTexture), false);
+    engine::resetForTests();
+    AssetReferences::retain(kTexture, false);
+    EXPECT_EQ(AssetReferences::release(link, HashedPath(kTexture), false), 0);
+    EXPECT_EQ(AssetReferences::count(kTexture), 0);
 }
 
 TEST_F(AssetRequestTest, TemplatesAreNotUnloadedApartFromTheirBundle) {

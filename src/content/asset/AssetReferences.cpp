@@ -27,6 +27,9 @@ using ByPath = std::unordered_map<std::string, Node, KeyedStringHash, PathEqual>
 
 struct ReferenceState {
     ByPath nodes;
+    // Changes whenever the nodes are thrown away (engine reset), so that an old Link is
+    // recognised and not followed.
+    uint64_t generation = 0;
     AssetReferences::Lookup getFunc = AssetReferences::runtimeGet;
     AssetReferences::Lookup getFuncLabel = AssetReferences::runtimeGetByLabel;
     bool enable = true;
@@ -35,7 +38,11 @@ struct ReferenceState {
 ReferenceState& state() {
     static auto* state = [] {
         auto* created = new ReferenceState();
-        engine::addResetHook([created] { *created = ReferenceState(); });
+        engine::addResetHook([created] {
+            const uint64_t next = created->generation + 1;
+            *created = ReferenceState();
+            created->generation = next;
+        });
         return created;
     }();
     return *state;
@@ -70,9 +77,11 @@ const std::vector<std::string>& referencesOf(Node& node, std::string_view path, 
 
 void AssetReferences::retain(std::string_view path, bool label) { retain(HashedPath(path), label); }
 
-void AssetReferences::retain(const HashedPath& path, bool label) {
+void AssetReferences::retain(const HashedPath& path, bool label) { retainLinked(path, label); }
+
+AssetReferences::Link AssetReferences::retainLinked(const HashedPath& path, bool label) {
     auto& s = state();
-    if (!s.enable) return;
+    if (!s.enable) return {};
     Node& own = nodeOf(path);
     own.counted = true;
     ++own.count;
@@ -88,14 +97,18 @@ void AssetReferences::retain(const HashedPath& path, bool label) {
         own.referenceNodesLinked = true;
     }
     for (Node* node : own.referenceNodes) ++node->count;
+    return Link{&own, s.generation};
 }
 
 int32_t AssetReferences::release(std::string_view path, bool label) { return release(HashedPath(path), label); }
 
-int32_t AssetReferences::release(const HashedPath& path, bool label) {
+int32_t AssetReferences::release(const HashedPath& path, bool label) { return release(Link{}, path, label); }
+
+int32_t AssetReferences::release(const Link& link, const HashedPath& path, bool label) {
     auto& s = state();
     if (!s.enable) return 1;
-    Node& own = nodeOf(path);
+    // Nodes stay where they are until a reset, so a link of this generation is the node.
+    Node& own = link.node && link.generation == s.generation ? *static_cast<Node*>(link.node) : nodeOf(path);
     int32_t remaining = 0;
     if (own.counted) remaining = --own.count;
     if (own.referenceNodesLinked) {

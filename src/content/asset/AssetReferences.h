@@ -22,11 +22,20 @@ public:
     // Adds 1 to the count of `path` and of each address it references.
     static void retain(std::string_view path, bool label);
     static void retain(const HashedPath& path, bool label);
+    // Where a retain put its count: a holder that keeps it releases without looking the
+    // address up again. Empty when counting is off.
+    struct Link {
+        void* node = nullptr;
+        uint64_t generation = 0;
+    };
+    static Link retainLinked(const HashedPath& path, bool label);
     // Takes 1 from the count of `path` and of each address it references (an address
     // without a count keeps none) and returns the new count of `path` (0 when it had none).
     // 1 when counting is off.
     static int32_t release(std::string_view path, bool label);
     static int32_t release(const HashedPath& path, bool label);
+    // With the link of the matching retain (an empty or outdated link falls back to `path`).
+    static int32_t release(const Link& link, const HashedPath& path, bool label);
     // The cached referenced addresses, looked up on first use.
     static const std::vector<std::string>& getDependencies(std::string_view path, bool label);
 

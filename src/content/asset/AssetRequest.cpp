@@ -109,7 +109,7 @@ ResultObject AssetRequest::resultObj() const {
 
 void AssetRequest::onStart() {
     assetHandler->onStart(*this);
-    AssetReferences::retain(hashedPath(), false);
+    referenceLink_ = AssetReferences::retainLinked(hashedPath(), false);
 }
 
 void AssetRequest::onUpdate() { assetHandler->update(*this); }
@@ -122,7 +122,8 @@ void AssetRequest::onDispose() {
     if (auto found = loaded.find(hashedPath()); found != loaded.end() && found->second == self) loaded.erase(found);
     pool().put(self);
     assetHandler->dispose(*this);
-    if (AssetReferences::release(hashedPath(), false) <= 0) queueUnloads();
+    const auto link = std::exchange(referenceLink_, {});
+    if (AssetReferences::release(link, hashedPath(), false) <= 0) queueUnloads();
     asset.reset();
     assets.clear();
     isAll = false;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/asset/AssetReferences.h"
 #include "content/asset/IAssetHandler.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/ManifestRecords.h"
@@ -66,6 +67,7 @@ private:
     void queueUnloads();
 
     uint64_t pathHash_ = 0;
+    AssetReferences::Link referenceLink_;  // where onStart counted the address
 };
 
 }  // namespace content

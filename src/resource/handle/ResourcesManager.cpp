@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "content/request/LoadRequest.h"
 #include "content/scene/SceneRequest.h"
@@ -17,8 +18,9 @@ struct WatchState {
     // the signs themselves.
     std::vector<std::shared_ptr<AssetSign>> _assetSigns;
     uint64_t nextOrder = 1;
-    // Watched signs marked since their last pass, once each; the list keeps them alive.
-    std::vector<AssetSign*> due;
+    // Watched signs marked since their last pass, once each, with their creation order
+    // beside them so that putting them in order touches no sign; the list keeps them alive.
+    std::vector<std::pair<uint64_t, AssetSign*>> due;
 };
 
 WatchState& state() {
@@ -92,18 +94,20 @@ void ResourcesManager::noteMarked(AssetSign& sign) {
     sign.markedFrame_ = engine::Time::frameCount();
     if (sign.due_ || !isWatched(sign)) return;
     sign.due_ = true;
-    state().due.push_back(&sign);
+    state().due.emplace_back(sign.watchOrder_, &sign);
 }
 
 void ResourcesManager::runFrame() {
     auto& s = state();
     if (s.due.empty()) return;
-    // In creation order, as a walk of the whole list would meet them.
-    std::vector<AssetSign*> due;
+    // In creation order, as a walk of the whole list would meet them. Scripts mostly
+    // dispose of handles in the order they got them, and then there is nothing to sort.
+    std::vector<std::pair<uint64_t, AssetSign*>> due;
     due.swap(s.due);
     const int64_t frame = engine::Time::frameCount();
-    std::sort(due.begin(), due.end(), [](const AssetSign* a, const AssetSign* b) { return a->watchOrder_ < b->watchOrder_; });
-    for (AssetSign* sign : due) {
+    auto byOrder = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::sort(due.begin(), due.end(), byOrder);
+    for (const auto& [order, sign] : due) {
         sign->due_ = false;
         if (sign->sign() != 1) continue;  // set back to live: watched, no longer due
         // Never in the frame of the disposal, whatever runs first in that frame. A request
@@ -111,7 +115,7 @@ void ResourcesManager::runFrame() {
         // and is looked at again on every pass.
         if (sign->markedFrame_ >= frame || !sign->request || !hasResult(*sign->request)) {
             sign->due_ = true;
-            s.due.push_back(sign);
+            s.due.emplace_back(order, sign);
             continue;
         }
         std::shared_ptr<AssetSign> released = unwatch(*sign);
