@@ -3,6 +3,7 @@
 #include "SimulationFixture.h"
 
 #include "content/asset/Asset.h"
+#include "content/asset/AssetReferences.h"
 #include "content/asset/AssetRequest.h"
 #include "content/asset/InstantiateRequest.h"
 #include "engine/bundle/Asset.h"
@@ -137,6 +138,26 @@ TEST_F(LoadTest, AnAssetReleasedAndLoadedAgainBeforeTheBinCameIsKept) {
     EXPECT_EQ(again, note);
     EXPECT_EQ(again->asset, asset);
     EXPECT_FALSE(engine::isNull(asset));
+}
+
+TEST_F(LoadTest, AnAssetThatALoadedAssetReferencesStaysWhenItsOwnRequestGoes) {
+    auto crate = content::Asset::loadAsset("Assets/Prefabs/Crate.prefab");  // references stats, and so icon
+    auto stats = content::Asset::loadAsset("Assets/Data/stats.asset");
+    auto icon = content::Asset::loadAsset("Assets/Data/icon.png");
+    auto note = content::Asset::loadAsset("Assets/Data/note.txt");
+    std::shared_ptr<engine::Asset> statsAsset = stats->asset, iconAsset = icon->asset, noteAsset = note->asset;
+    EXPECT_EQ(content::AssetReferences::count("Assets/Data/icon.png"), 3) << "its own, the crate's and the stats'";
+    stats->release();
+    icon->release();
+    note->release();
+    ASSERT_TRUE(runUntil([&] { return engine::isNull(noteAsset); }));
+    frames(3);
+    EXPECT_EQ(content::AssetRequest::findLoaded("Assets/Data/stats.asset"), nullptr);
+    EXPECT_FALSE(engine::isNull(statsAsset));
+    EXPECT_FALSE(engine::isNull(iconAsset));
+    crate->release();
+    frames(3);
+    EXPECT_EQ(content::AssetReferences::count("Assets/Data/icon.png"), 0);
 }
 
 }  // namespace

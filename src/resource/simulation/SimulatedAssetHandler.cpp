@@ -1,6 +1,5 @@
 #include "resource/simulation/SimulatedAssetHandler.h"
 
-#include "content/asset/AssetReferences.h"
 #include "content/asset/AssetRequest.h"
 #include "content/config/ContentLog.h"
 #include "engine/bundle/ObjectTemplate.h"
@@ -46,8 +45,7 @@ void SimulatedAssetHandler::load(content::AssetRequest& request, bool synchronou
 
 void SimulatedAssetHandler::dispose(content::AssetRequest& request) {
     reading_ = false;
-    // The request's own count is still in: 1 means nobody else uses the address.
-    if (content::AssetReferences::count(request.path) > 1) return;
+    // No other request can hold this object: each load of an address makes its own.
     auto destroyTemplate = [](const std::shared_ptr<engine::Asset>& asset) {
         if (!engine::isNull(asset) && dynamic_cast<const engine::ObjectTemplate*>(asset.get()))
             engine::destroyImmediate(asset);

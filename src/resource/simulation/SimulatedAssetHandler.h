@@ -4,8 +4,8 @@
 // updates, as a bundle read takes frames: the first reports half the progress, the next
 // reads and compiles the file and sets the result; a synchronous one does it at once. The
 // failure texts are the bundles' ("asset is null"; "assets is nul" or "assets is null"
-// with isAll), the cause going to the log. Disposal lets a template go as closing its
-// bundle would, once no live request uses its address.
+// with isAll), the cause going to the log. Disposal destroys a template, as closing its
+// bundle would; other assets are unloaded by the request once nothing references them.
 #include "content/asset/IAssetHandler.h"
 
 namespace resource {

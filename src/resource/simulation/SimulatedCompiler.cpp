@@ -1,6 +1,7 @@
 #include "resource/simulation/SimulatedCompiler.h"
 
 #include <map>
+#include <set>
 
 #include "content/config/Assets.h"
 #include "content/config/FileAccess.h"
@@ -120,6 +121,21 @@ SimulatedScene compileSimulatedScene(const std::string& address) {
         out.tree = std::move(compiled.source.tree);
     }
     return out;
+}
+
+std::vector<std::string> simulatedReferences(const std::string& address) {
+    std::set<std::string> reached;
+    std::vector<std::string> pending{address};
+    while (!pending.empty()) {
+        std::string next = std::move(pending.back());
+        pending.pop_back();
+        // Text carries no references; reading it would only cost.
+        if (content::Assets::simulationFile(next).empty() || SimulatedTree::kindOf(next) == pack::AssetKind::Text) continue;
+        Compiled compiled = compile(next);
+        for (auto& reference : compiled.source.references)
+            if (reference != address && reached.insert(reference).second) pending.push_back(std::move(reference));
+    }
+    return {reached.begin(), reached.end()};
 }
 
 }  // namespace resource

@@ -6,6 +6,7 @@
 // Template copies are read from their own files. Faults come back as the packer words them.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/bundle/Asset.h"
 #include "engine/bundle/Records.h"
@@ -26,5 +27,10 @@ struct SimulatedScene {
 // A scene's address gives no asset (scenes load through the scene manager).
 SimulatedAsset compileSimulatedAsset(const std::string& address);
 SimulatedScene compileSimulatedScene(const std::string& address);
+
+// The addresses that the asset at `address` references ({"asset": ...} values), followed
+// through the assets they name, in byte order: what the catalogue's `depends` would list.
+// Empty for a missing file or one that does not compile (its load reports that).
+std::vector<std::string> simulatedReferences(const std::string& address);
 
 }  // namespace resource

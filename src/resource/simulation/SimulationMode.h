@@ -2,9 +2,10 @@
 // Switches the content system to simulation mode over an unpacked source tree: addresses
 // are files below `root` (Assets::simulationFile), labels are paths or the tree's own label
 // rules (SimulatedTree), and asset, instance and scene requests load from the source files
-// (SimulatedAssetHandler, SimulatedSceneHandler). Label requests need nothing of their own:
-// their members are asset requests. Call before the first request is made (request objects
-// keep the handler they were made with); an engine reset for tests undoes the handlers.
+// (SimulatedAssetHandler, SimulatedSceneHandler); references between assets are counted
+// from the sources. Label requests need nothing of their own: their members are asset
+// requests. Call before the first request is made (request objects keep the handler they
+// were made with); an engine reset for tests undoes the handlers.
 #include <string>
 #include <string_view>
 
