@@ -172,6 +172,20 @@ TEST_F(BlobVectors, TheSharedBufferAndTheNewBufferFlag) {
     EXPECT_EQ(Run("local a = table.toblob({[1] = 1}) table.loadblob('\\3\\1\\9') return a"), "blob:");
 }
 
+TEST_F(BlobVectors, WhatTheFormatCannotCarryIsRefusedNotGarbled) {
+    // A table reached twice is written twice; a table inside itself would never end.
+    const std::string twice = Blob("(function() local s = {} return {[1] = s, [2] = s} end)()");
+    EXPECT_TRUE(twice == "blob:0B 01 4A 0B 02 4A" || twice == "blob:0B 02 4A 0B 01 4A") << twice;
+    EXPECT_EQ(Run("local t = {} t[1] = t return table.toblob(t)").rfind("error: lua_TblSaveToBlob: ", 0), 0u);
+    // Number keys beyond int32 and zero bytes inside zero-terminated texts have no form.
+    EXPECT_EQ(Run("return table.toblob({[0.5] = 1})").rfind("error: lua_TblSaveToBlob: ", 0), 0u);
+    EXPECT_EQ(Run("return table.toblob({[2^31] = 1})").rfind("error: lua_TblSaveToBlob: ", 0), 0u);
+    EXPECT_EQ(Run("return table.toblob({'ab\\0cd'})").rfind("error: lua_TblSaveToBlob: ", 0), 0u);
+    EXPECT_EQ(Blob("{'a\\0b'}"), "blob:81 01 61 00 62");  // a bare text keeps any byte
+    // A refused table leaves the shared buffer empty, not half-written.
+    EXPECT_EQ(Run("local a = table.toblob({[1] = 1}) pcall(table.toblob, {[1] = 2, [0.5] = 3}) return a"), "blob:");
+}
+
 TEST_F(BlobVectors, CreateMakesAnEmptyTable) {
     EXPECT_EQ(Run("local t = table.create(4, 4) return type(t), next(t)"), "table, nil");
 }
