@@ -75,7 +75,7 @@ end
 
 function Content:account()
     if self.completed == 0 then
-        self:say("account: nothing was loaded (plain files under --simulate have no bundles; `gamehost run` boots the packed demo)")
+        self:say("account: nothing was loaded")
         return
     end
     local function gone(object) return object == nil or bridge.isnull(object) end
