@@ -45,29 +45,25 @@ void guarded(F&& handler) {
 
 }  // namespace
 
-AssetLoadOperation::AssetLoadOperation(std::shared_ptr<AssetBundle> bundle, std::vector<uint32_t> entries,
-                                       int64_t startFrame)
-    : bundle_(std::move(bundle)), entries_(std::move(entries)), startFrame_(startFrame) {
-    for (uint32_t index : entries_) totalBytes_ += bundle_->toc().entries()[index].size;
-}
+AssetLoadOperation::AssetLoadOperation(std::shared_ptr<AssetBundle> bundle, int64_t startFrame)
+    : bundle_(std::move(bundle)), startFrame_(startFrame) {}
 
 std::shared_ptr<AssetLoadOperation> AssetLoadOperation::start(std::shared_ptr<AssetBundle> bundle,
                                                               std::string_view entryName, bool withSubAssets) {
-    std::vector<uint32_t> entries;
+    auto operation = std::make_shared<AssetLoadOperation>(bundle, Time::frameCount());
     auto index = bundle->toc().find(entryName);
-    if (index) {
-        entries.push_back(*index);
-        if (withSubAssets)
-            for (uint32_t sub : bundle->toc().subAssetsOf(*index)) entries.push_back(sub);
-    }
-    auto operation = std::make_shared<AssetLoadOperation>(bundle, std::move(entries), Time::frameCount());
     if (!index) {
         operation->status_ = AssetLoadStatus::NotFound;
         operation->error_ = "Bundle '" + bundle->bundleName() + "' has no entry '" + std::string(entryName) + "'";
     } else if (bundle->toc().entries()[*index].kind == BundleEntryKind::Scene) {
         operation->status_ = AssetLoadStatus::WrongKind;
         operation->error_ = bundle->entryMessage(*index, "is a scene; load it through the scene manager");
-        operation->entries_.clear();
+    } else {
+        operation->hasMain_ = true;
+        operation->mainEntry_ = *index;
+        if (withSubAssets) operation->subEntries_ = bundle->toc().subAssetsOf(*index);
+        for (size_t i = 0; i < operation->entryCount(); ++i)
+            operation->totalBytes_ += bundle->toc().entries()[operation->entryAt(i)].size;
     }
     addFrameSystem();
     loads().running.push_back(operation);
@@ -83,8 +79,8 @@ float AssetLoadOperation::progress() const {
 void AssetLoadOperation::step(size_t budget) {
     if (done_) return;
     if (status_ != AssetLoadStatus::Loaded) return complete(status_, error_);  // refused when it started
-    while (current_ < entries_.size()) {
-        const uint32_t index = entries_[current_];
+    while (current_ < entryCount()) {
+        const uint32_t index = entryAt(current_);
         const auto& entry = bundle_->toc().entries()[index];
         const bool main = current_ == 0;
         auto next = [&] {
@@ -95,7 +91,7 @@ void AssetLoadOperation::step(size_t budget) {
         };
         if (entryRead_ == 0) {
             if (auto live = bundle_->liveAsset(index)) {  // loaded meanwhile
-                assets_.push_back(std::move(live));
+                (main ? asset_ : subAssets_.emplace_back()) = std::move(live);
                 next();
                 continue;
             }
@@ -121,7 +117,7 @@ void AssetLoadOperation::step(size_t budget) {
         else
             result = bundle_->adoptEntry(index, std::move(buffer_));
         if (result.asset) {
-            assets_.push_back(std::move(result.asset));
+            (main ? asset_ : subAssets_.emplace_back()) = std::move(result.asset);
         } else if (main) {
             return complete(AssetLoadStatus::Failed, std::move(result.error));
         } else {
@@ -136,7 +132,10 @@ void AssetLoadOperation::complete(AssetLoadStatus status, std::string error) {
     done_ = true;
     status_ = status;
     error_ = std::move(error);
-    if (status != AssetLoadStatus::Loaded) assets_.clear();
+    if (status != AssetLoadStatus::Loaded) {
+        asset_.reset();
+        subAssets_.clear();
+    }
     buffer_ = {};
     auto keep = shared_from_this();
     auto handlers = std::move(completed_);
@@ -148,11 +147,19 @@ void AssetLoadOperation::finishNow() { step(SIZE_MAX); }
 
 std::shared_ptr<Asset> AssetLoadOperation::asset() {
     finishNow();
-    return assets_.empty() ? nullptr : assets_.front();
+    return asset_;
 }
 
 const std::vector<std::shared_ptr<Asset>>& AssetLoadOperation::allAssets() {
     finishNow();
+    if (!assetsListed_ && done_) {
+        assets_.clear();
+        if (asset_) {
+            assets_.push_back(asset_);
+            assets_.insert(assets_.end(), subAssets_.begin(), subAssets_.end());
+        }
+        assetsListed_ = true;
+    }
     return assets_;
 }
 
@@ -174,8 +181,13 @@ void AssetLoadOperation::setBytesPerFrame(size_t bytes) {
 void AssetLoadOperation::advanceAll() {
     auto& state = loads();
     const int64_t frame = Time::frameCount();
-    for (const auto& operation : std::vector(state.running))
+    // By position over the loads running when the pass began, without copying the list:
+    // loads that handlers start meanwhile are appended and begin next frame anyway.
+    const size_t count = state.running.size();
+    for (size_t i = 0; i < count && i < state.running.size(); ++i) {
+        auto operation = state.running[i];
         if (operation->startFrame_ != frame) operation->step(state.bytesPerFrame);
+    }
     std::erase_if(state.running, [](const auto& operation) { return operation->isDone(); });
 }
 

@@ -47,15 +47,22 @@ public:
     // Forgets every running load and the frame hook (engine reset).
     static void resetAll();
 
-    AssetLoadOperation(std::shared_ptr<AssetBundle> bundle, std::vector<uint32_t> entries, int64_t startFrame);
+    AssetLoadOperation(std::shared_ptr<AssetBundle> bundle, int64_t startFrame);
 
 private:
     // Reads up to `budget` bytes (unbounded when SIZE_MAX) and completes when all is read.
     void step(size_t budget);
     void complete(AssetLoadStatus status, std::string error);
 
+    size_t entryCount() const { return hasMain_ ? 1 + subEntries_.size() : 0; }
+    uint32_t entryAt(size_t i) const { return i == 0 ? mainEntry_ : subEntries_[i - 1]; }
+
     std::shared_ptr<AssetBundle> bundle_;
-    std::vector<uint32_t> entries_;  // the asset first, then its sub-assets
+    // The asset's entry, then its sub-assets'. Most loads have none, so the asset's own
+    // entry and result are held apart from the lists: a plain load allocates neither.
+    bool hasMain_ = false;
+    uint32_t mainEntry_ = 0;
+    std::vector<uint32_t> subEntries_;
     size_t current_ = 0;
     std::string buffer_;
     uint64_t entryRead_ = 0;
@@ -65,7 +72,10 @@ private:
     bool done_ = false;
     AssetLoadStatus status_ = AssetLoadStatus::Loaded;
     std::string error_;
-    std::vector<std::shared_ptr<Asset>> assets_;
+    std::shared_ptr<Asset> asset_;
+    std::vector<std::shared_ptr<Asset>> subAssets_;
+    std::vector<std::shared_ptr<Asset>> assets_;  // asset_ and subAssets_, made when asked for
+    bool assetsListed_ = false;
     std::vector<std::function<void(AssetLoadOperation&)>> completed_;
 };
 
