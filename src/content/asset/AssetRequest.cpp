@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "content/asset/AssetReferences.h"
@@ -11,6 +10,7 @@
 #include "content/catalogue/KeyedHash.h"
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
+#include "content/request/PathTable.h"
 #include "content/request/RecycleBin.h"
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/bundle/Resources.h"
@@ -23,11 +23,15 @@ AssetRequest::HandlerFactory runtimeFactory() {
     return [] { return std::make_shared<RuntimeAssetHandler>(); };
 }
 
+struct PathOfRequest {
+    std::string_view operator()(const AssetRequest& request) const { return request.path; }
+};
+
 struct AssetState {
     // Keyed by a view of the request's own path and its hash: a request keeps its path
     // while it is registered (it leaves the registry before the pool hands it out again),
     // so no address is copied for the key, and the hash is the one the load computed.
-    std::unordered_map<HashedPath, std::shared_ptr<AssetRequest>, KeyedStringHash, PathEqual> loaded;
+    PathTable<AssetRequest, PathOfRequest> loaded;
     AssetRequest::HandlerFactory createHandler = runtimeFactory();
     bool unloaderInstalled = false;
 };
@@ -87,8 +91,8 @@ std::shared_ptr<AssetRequest> AssetRequest::load(std::string_view path, bool isA
     auto& loaded = state().loaded;
     const HashedPath key(path);
     std::shared_ptr<AssetRequest> request;
-    if (auto found = loaded.find(key); found != loaded.end()) {
-        request = found->second;
+    if (const auto* found = loaded.find(key)) {
+        request = *found;
     } else {
         request = pool().take();
         request->resetForReuse();
@@ -96,7 +100,7 @@ std::shared_ptr<AssetRequest> AssetRequest::load(std::string_view path, bool isA
         request->pathHash_ = key.hash;
         request->manifestAsset = std::move(manifestAsset);
         request->isAll = isAll;
-        loaded.emplace(request->hashedPath(), request);
+        loaded.insert(key.hash, request);
     }
     request->loadAsync();
     return request;
@@ -118,8 +122,7 @@ void AssetRequest::onWaitForCompletion() { assetHandler->waitForCompletion(*this
 
 void AssetRequest::onDispose() {
     auto self = std::static_pointer_cast<AssetRequest>(shared_from_this());
-    auto& loaded = state().loaded;
-    if (auto found = loaded.find(hashedPath()); found != loaded.end() && found->second == self) loaded.erase(found);
+    state().loaded.erase(hashedPath(), this);
     pool().put(self);
     assetHandler->dispose(*this);
     const auto link = std::exchange(referenceLink_, {});
@@ -141,9 +144,8 @@ void AssetRequest::queueUnloads() {
 }
 
 std::shared_ptr<AssetRequest> AssetRequest::findLoaded(std::string_view path) {
-    auto& loaded = state().loaded;
-    auto found = loaded.find(path);
-    return found == loaded.end() ? nullptr : found->second;
+    const auto* found = state().loaded.find(HashedPath(path));
+    return found ? *found : nullptr;
 }
 
 size_t AssetRequest::loadedCount() { return state().loaded.size(); }
@@ -151,13 +153,13 @@ size_t AssetRequest::loadedCount() { return state().loaded.size(); }
 bool AssetRequest::isHeld(const engine::Asset& asset) {
     // Asset names are file names without the extension, not addresses: look at every live
     // request. This runs only for assets whose unload is due.
-    for (const auto& [path, request] : state().loaded) {
-        if (request->asset.get() == &asset) return true;
-        if (std::any_of(request->assets.begin(), request->assets.end(),
-                        [&asset](const auto& held) { return held.get() == &asset; }))
-            return true;
-    }
-    return false;
+    bool held = false;
+    state().loaded.forEach([&](const AssetRequest& request) {
+        held = held || request.asset.get() == &asset ||
+               std::any_of(request.assets.begin(), request.assets.end(),
+                           [&asset](const auto& loadedAsset) { return loadedAsset.get() == &asset; });
+    });
+    return held;
 }
 
 }  // namespace content

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/Manifest.h"
+#include "content/request/PathTable.h"
 #include "content/request/Request.h"
 #include "engine/testing/Reset.h"
 
@@ -16,14 +16,17 @@ namespace {
 
 // Keyed by a view of the set's own asset path (which the set keeps, and the catalogue holds
 // in place, until it leaves the registry) and the hash its first loader computed.
-using Registry = std::unordered_map<HashedPath, std::shared_ptr<Dependencies>, KeyedStringHash, PathEqual>;
+struct PathOfSet {
+    std::string_view operator()(const Dependencies& set) const { return set.manifestAsset->path; }
+};
+using Registry = PathTable<Dependencies, PathOfSet>;
 
 Registry& loadedSets() {
     static auto* registry = [] {
         auto* created = new Registry();
         engine::addResetHook([created] {
             Registry discarded = std::move(*created);
-            created->clear();
+            *created = Registry();
         });
         return created;
     }();
@@ -49,20 +52,16 @@ std::shared_ptr<Dependencies> Dependencies::loadAsync(AssetRef manifestAsset, co
     const HashedPath key = path.text == manifestAsset->path ? HashedPath(manifestAsset->path, path.hash)
                                                             : HashedPath(manifestAsset->path);
     auto& loaded = loadedSets();
-    // One lookup for both outcomes. The key views the path of the catalogue record that
-    // a new set goes on to hold.
-    auto [slot, inserted] = loaded.try_emplace(key);
-    if (inserted) {
-        try {
-            slot->second = pool().take();
-        } catch (...) {
-            loaded.erase(slot);
-            throw;
-        }
-        slot->second->manifestAsset = std::move(manifestAsset);
-        slot->second->pathHash_ = key.hash;
+    std::shared_ptr<Dependencies> set;
+    if (const auto* found = loaded.find(key)) {
+        set = *found;
+    } else {
+        // Filed under a view of the path of the catalogue record that the set holds.
+        set = pool().take();
+        set->manifestAsset = std::move(manifestAsset);
+        set->pathHash_ = key.hash;
+        loaded.insert(key.hash, set);
     }
-    std::shared_ptr<Dependencies> set = slot->second;
     if (set->_refCount == 0) set->loadBundles();
     ++set->_refCount;
     return set;
@@ -127,10 +126,11 @@ void Dependencies::release() {
     if (--_refCount > 0) return;
     auto self = [this]() -> std::shared_ptr<Dependencies> {
         auto& loaded = loadedSets();
-        auto found = loaded.find(HashedPath(manifestAsset->path, pathHash_));
-        if (found == loaded.end() || found->second.get() != this) return nullptr;
-        auto held = found->second;
-        loaded.erase(found);
+        const HashedPath key(manifestAsset->path, pathHash_);
+        const auto* found = loaded.find(key);
+        if (!found || found->get() != this) return nullptr;
+        auto held = *found;
+        loaded.erase(key, this);
         return held;
     }();
     std::vector<std::shared_ptr<BundleRequest>> bundles;
@@ -146,9 +146,8 @@ void Dependencies::release() {
 }
 
 std::shared_ptr<Dependencies> Dependencies::findLoaded(std::string_view path) {
-    auto& loaded = loadedSets();
-    auto found = loaded.find(path);
-    return found == loaded.end() ? nullptr : found->second;
+    const auto* found = loadedSets().find(HashedPath(path));
+    return found ? *found : nullptr;
 }
 
 size_t Dependencies::loadedCount() { return loadedSets().size(); }
