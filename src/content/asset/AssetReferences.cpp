@@ -1,20 +1,23 @@
 #include "content/asset/AssetReferences.h"
 
-#include <unordered_map>
+#include <memory>
 #include <utility>
 
 #include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/Manifest.h"
 #include "content/config/Assets.h"
+#include "content/request/PathTable.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
 
-// One node per address: its count and its cached references. Nodes of an unordered map
-// stay where they are, so a node keeps direct links to the nodes of the addresses it
-// references and a retain or release hashes one address, not each referenced one.
+// One node per address: its count and its cached references. Nodes stay where they are
+// until a reset, so a node keeps direct links to the nodes of the addresses it references
+// and a retain or release hashes one address, not each referenced one.
 struct Node {
+    explicit Node(std::string_view address) : path(address) {}
+    std::string path;
     int32_t count = 0;
     bool counted = false;          // retained at least once, directly or as a reference
     bool referencesCached = false;
@@ -23,7 +26,10 @@ struct Node {
     std::vector<Node*> referenceNodes;  // the nodes of `referenced`, all counted
 };
 
-using ByPath = std::unordered_map<std::string, Node, KeyedStringHash, PathEqual>;
+struct PathOfNode {
+    std::string_view operator()(const Node& node) const { return node.path; }
+};
+using ByPath = PathTable<Node, PathOfNode>;
 
 struct ReferenceState {
     ByPath nodes;
@@ -50,17 +56,18 @@ ReferenceState& state() {
 
 Node& nodeOf(const HashedPath& path) {
     auto& nodes = state().nodes;
-    auto found = nodes.find(path);
-    if (found == nodes.end()) found = nodes.emplace(std::string(path.text), Node()).first;
-    return found->second;
+    if (const auto* found = nodes.find(path)) return **found;
+    auto node = std::make_shared<Node>(path.text);
+    Node& created = *node;
+    nodes.insert(path.hash, std::move(node));
+    return created;
 }
 
 Node& nodeOf(std::string_view path) { return nodeOf(HashedPath(path)); }
 
 Node* findNode(std::string_view path) {
-    auto& nodes = state().nodes;
-    auto found = nodes.find(path);
-    return found == nodes.end() ? nullptr : &found->second;
+    const auto* found = state().nodes.find(HashedPath(path));
+    return found ? found->get() : nullptr;
 }
 
 const std::vector<std::string>& referencesOf(Node& node, std::string_view path, bool label) {
