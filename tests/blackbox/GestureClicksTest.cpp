@@ -5,6 +5,7 @@
 //   #C f<frame> click|dclick <id> (<start>)->(<current>)
 //   #C f<first>..f<last> multi <id>+<id>...   (frames in a row with the same entries)
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,7 +24,8 @@
 
 namespace {
 
-const std::filesystem::path kCases = GAMEHOST_BLACKBOX_GESTURES;
+// GESTURE_CASES may name another folder of cases (generated ones, say).
+const std::filesystem::path kCases = std::getenv("GESTURE_CASES") ? std::getenv("GESTURE_CASES") : GAMEHOST_BLACKBOX_GESTURES;
 
 std::vector<std::string> expectedClicks(const std::filesystem::path& file) {
     std::vector<std::string> lines;
@@ -31,6 +33,17 @@ std::vector<std::string> expectedClicks(const std::filesystem::path& file) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("#C ", 0) == 0) lines.push_back(line.substr(3));
     return lines;
+}
+
+double lastEventTime(const std::filesystem::path& file) {
+    double last = 0;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        char* end = nullptr;
+        const double time = std::strtod(line.c_str(), &end);
+        if (end != line.c_str()) last = std::max(last, time);
+    }
+    return last;
 }
 
 std::string point(glm::vec3 v) { return fmt::format("({:g},{:g})", v.x, v.y); }
@@ -94,7 +107,7 @@ protected:
 TEST_P(GestureClicks, MatchTheCase) {
     const auto file = kCases / (GetParam() + ".replay");
     const auto expected = expectedClicks(file);
-    const auto seen = play(file, 11.0);
+    const auto seen = play(file, lastEventTime(file) + 1.0);
     EXPECT_EQ(seen, expected) << file;
 }
 
