@@ -20,8 +20,9 @@ AssetProxy.Load("Assets/Cloth/canvas.png", nil, function(handle)
 end)
 assert(canvasCalled)
 
-return function(frame)
-    assert(frame < 300, "stuck")
+-- The failed fetch of the server-only bundle is reported by the transfer thread, after a
+-- number of unpaced frames that depends on the machine: the run's frame limit bounds it.
+return function()
     if not (got.dinghy and got.sail and got.map and got.dock and Shaders.Find("Harbor/Water")) then return false end
     assert(got.map.handle == nil, "the server-only bundle cannot be fetched")
     local dinghy = got.dinghy.handle.assetSign.asset
