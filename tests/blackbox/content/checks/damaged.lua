@@ -1,7 +1,8 @@
 -- A package with one damaged bundle file (damage.sh): what the case lists as lost fails
 -- cleanly (a callback with no handle, again on a second try; a scene load calls nobody; a
 -- module is not found) and everything else still loads. The case is named by the
--- environment variable DAMAGE_CASE.
+-- environment variable DAMAGE_CASE; DAMAGE_LOAD=sync loads the assets with LoadSyn first
+-- (the synchronous path), otherwise they are loaded asynchronously first.
 local cases = {
     orchard_tables_lost = {
         lost = { "Assets/Data/names.txt", "Assets/Data/prices.json", "Assets/Data/Seasons/spring.asset" },
@@ -38,6 +39,15 @@ for module, found in pairs(case.modules or {}) do
     local ok, err = pcall(require, module)
     assert(ok == found, module .. ": " .. tostring(err))
     if not ok then assert(err:find("module '" .. module .. "' not found", 1, true), err) end
+end
+
+if os.getenv("DAMAGE_LOAD") == "sync" then
+    for _, address in ipairs(case.lost or {}) do
+        assert(AssetProxy.LoadSyn(address).assetSign.asset == nil, address .. " should fail")
+    end
+    for _, address in ipairs(case.kept or {}) do
+        assert(AssetProxy.LoadSyn(address).assetSign.asset ~= nil, address .. " should load")
+    end
 end
 
 local results = {}
