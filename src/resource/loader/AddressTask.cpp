@@ -10,7 +10,7 @@
 namespace resource {
 
 void AddressBaseTask::store(LoadArguments&& arguments) {
-    resAddress_ = std::move(arguments.address);
+    resAddress_.assign(arguments.address);
     resLabel_ = std::move(arguments.label);
     m_func = std::move(arguments.func);
     m_table = std::move(arguments.table);

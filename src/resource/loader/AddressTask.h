@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Transform.h"
 #include "script/bridge/LuaRef.h"
@@ -34,9 +35,10 @@ public:
     virtual void setResMode(int32_t mode) = 0;
 };
 
-// Everything a load is given; an empty label means none.
+// Everything a load is given; an empty label means none. The address is only viewed: the
+// task copies it into a buffer of its own (a pooled task's, usually big enough already).
 struct LoadArguments {
-    std::string address;
+    std::string_view address;
     std::string label;
     int32_t mode = 0;
     bridge::LuaValue data;

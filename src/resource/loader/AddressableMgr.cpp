@@ -27,6 +27,10 @@ struct LoaderState {
     bool isInitShader = false;
     std::deque<WaitItem> m_waitlist;
     std::shared_ptr<AddressLuaTask> lua_asset = std::make_shared<AddressLuaTask>();
+    // Finished single tasks, reused last in first out: a load then allocates no task and
+    // copies its address into a buffer that is usually big enough. Like the request pools
+    // it keeps as many as were ever in flight at once.
+    std::vector<std::shared_ptr<AddressSingleTask>> idleSingleTasks;
 };
 
 LoaderState& state() {
@@ -69,7 +73,13 @@ void AddressableMgr::loadAsset(LoadArguments arguments) {
     if (!arguments.label.empty()) {
         task = std::make_shared<AddressMulTask>();
     } else {
-        task = std::make_shared<AddressSingleTask>();
+        auto& idle = state().idleSingleTasks;
+        if (idle.empty()) {
+            task = std::make_shared<AddressSingleTask>();
+        } else {
+            task = std::move(idle.back());
+            idle.pop_back();
+        }
         arguments.mode = 0;
     }
     registerTask(task);
@@ -153,6 +163,8 @@ void AddressableMgr::removeTask(const AddressBaseTask* curtask) {
         tasks[slot]->taskSlot_ = slot;
     }
     tasks.pop_back();
+    if (auto* single = dynamic_cast<AddressSingleTask*>(removed.get()); single && removed.use_count() == 1)
+        state().idleSingleTasks.push_back(std::static_pointer_cast<AddressSingleTask>(std::move(removed)));
 }
 
 size_t AddressableMgr::taskCount() { return state().m_tasklist.size(); }

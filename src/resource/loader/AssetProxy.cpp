@@ -32,10 +32,10 @@ void AssetProxy::SetLoadingPriority(int level) {
     engine::Application::setBackgroundLoadingPriority(static_cast<engine::ThreadPriority>(level));
 }
 
-void AssetProxy::Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, bridge::LuaTable table,
+void AssetProxy::Load(std::string_view name, bridge::LuaValue data, bridge::LuaFunction func, bridge::LuaTable table,
                       std::shared_ptr<engine::Transform> trans) {
     LoadArguments arguments;
-    arguments.address = std::move(name);
+    arguments.address = name;
     arguments.mode = 3;
     arguments.data = std::move(data);
     arguments.table = std::move(table);
@@ -44,9 +44,9 @@ void AssetProxy::Load(std::string name, bridge::LuaValue data, bridge::LuaFuncti
     AddressableMgr::loadAsset(std::move(arguments));
 }
 
-void AssetProxy::Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, engine::Component* component,
-                      std::shared_ptr<engine::Transform> trans) {
-    Load(std::move(name), std::move(data), std::move(func), peerOf(component), std::move(trans));
+void AssetProxy::Load(std::string_view name, bridge::LuaValue data, bridge::LuaFunction func,
+                      engine::Component* component, std::shared_ptr<engine::Transform> trans) {
+    Load(name, std::move(data), std::move(func), peerOf(component), std::move(trans));
 }
 
 std::shared_ptr<AutoRes> AssetProxy::LoadSyn(const std::string& name) { return AddressableMgr::loadAsset1(name); }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -24,11 +25,12 @@ public:
     using PeerLookup = std::function<bridge::LuaTable(engine::Component&)>;
 
     static void SetLoadingPriority(int level);
-    // By value: the binding hands over what it read from Lua, and the task keeps it.
-    static void Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, bridge::LuaTable table,
+    // The Lua values by value: the binding hands over what it read, and the task keeps it.
+    // The name is only read during the call.
+    static void Load(std::string_view name, bridge::LuaValue data, bridge::LuaFunction func, bridge::LuaTable table,
                      std::shared_ptr<engine::Transform> trans);
-    static void Load(std::string name, bridge::LuaValue data, bridge::LuaFunction func, engine::Component* component,
-                     std::shared_ptr<engine::Transform> trans);
+    static void Load(std::string_view name, bridge::LuaValue data, bridge::LuaFunction func,
+                     engine::Component* component, std::shared_ptr<engine::Transform> trans);
     static std::shared_ptr<AutoRes> LoadSyn(const std::string& name);
     static void Destroy(const std::shared_ptr<engine::Object>& object);
     static void LoadScene(const std::string& name, const bridge::LuaValue& data, const bridge::LuaTable& table,

@@ -69,24 +69,24 @@ void bindAssetProxy(bridge::ModuleBinder& root) {
     root.staticClass("AssetProxy")
         .function("SetLoadingPriority", [](int level) { AssetProxy::SetLoadingPriority(level); })
         .function(
-            "Load", [](std::string name) { AssetProxy::Load(std::move(name), {}, {}, LuaTable(), nullptr); },
-            [](std::string name, LuaValue data) {
-                AssetProxy::Load(std::move(name), std::move(data), {}, LuaTable(), nullptr);
+            "Load", [](std::string_view name) { AssetProxy::Load(name, {}, {}, LuaTable(), nullptr); },
+            [](std::string_view name, LuaValue data) {
+                AssetProxy::Load(name, std::move(data), {}, LuaTable(), nullptr);
             },
-            [](std::string name, LuaValue data, LuaFunction func) {
-                AssetProxy::Load(std::move(name), std::move(data), std::move(func), LuaTable(), nullptr);
+            [](std::string_view name, LuaValue data, LuaFunction func) {
+                AssetProxy::Load(name, std::move(data), std::move(func), LuaTable(), nullptr);
             },
-            [](std::string name, LuaValue data, LuaFunction func, LuaTable table) {
-                AssetProxy::Load(std::move(name), std::move(data), std::move(func), std::move(table), nullptr);
+            [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table) {
+                AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), nullptr);
             },
-            [](std::string name, LuaValue data, LuaFunction func, engine::Component* component) {
-                AssetProxy::Load(std::move(name), std::move(data), std::move(func), component, nullptr);
+            [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component) {
+                AssetProxy::Load(name, std::move(data), std::move(func), component, nullptr);
             },
-            [](std::string name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
-                AssetProxy::Load(std::move(name), std::move(data), std::move(func), std::move(table), std::move(trans));
+            [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
+                AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), std::move(trans));
             },
-            [](std::string name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
-                AssetProxy::Load(std::move(name), std::move(data), std::move(func), component, std::move(trans));
+            [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
+                AssetProxy::Load(name, std::move(data), std::move(func), component, std::move(trans));
             })
         .function("LoadSyn", [](std::string name) { return AssetProxy::LoadSyn(name); })
         .function("Destroy", [](LuaValue) {

@@ -78,9 +78,22 @@ struct Stack<std::string> {
     static std::string luaType() { return "string"; }
 };
 
+// As a parameter: a view of the Lua string itself, valid while the call runs (the argument
+// stays on the stack), so reading a name copies nothing. Nil reads as empty, as for
+// std::string.
 template <>
 struct Stack<std::string_view> {
     static void push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
+    static bool check(lua_State* L, int i) {
+        int t = lua_type(L, i);
+        return t == LUA_TSTRING || t == LUA_TNIL;
+    }
+    static std::string_view get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TSTRING) return {};
+        size_t n = 0;
+        const char* s = lua_tolstring(L, i, &n);
+        return s ? std::string_view(s, n) : std::string_view();
+    }
     static std::string luaType() { return "string"; }
 };
 
