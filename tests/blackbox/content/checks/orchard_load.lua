@@ -2,6 +2,10 @@
 -- kind, scripts from sub-folders, the shader label, and addresses the catalogue lacks.
 local basket = require "orchard.util.basket"
 assert(basket.describe({ 1, 2 }) == "2 kinds in spring", "modules require their neighbours")
+assert(require("orchard").basket == basket, "a module beside a folder of the same name")
+-- Compiled chunks keep their names and lines.
+local ok, err = pcall(require, "orchard.util.thorn")
+assert(not ok and err:find("orchard/util/thorn:3: pricked", 1, true), tostring(err))
 
 local got = {}
 local function keep(name) return function(handle, data) got[name] = { handle = handle, data = data } end end
@@ -29,7 +33,7 @@ for _, address in ipairs(misses) do
     assert(called and handle == nil, "a miss fails within the call: " .. address)
     assert(AssetProxy.LoadSyn(address).assetSign.asset == nil, "LoadSyn of a miss: " .. address)
 end
-local ok, err = pcall(require, "orchard.nothing")
+ok, err = pcall(require, "orchard.nothing")
 assert(not ok and err:find("orchard.nothing", 1, true), "a missing module: " .. tostring(err))
 
 
