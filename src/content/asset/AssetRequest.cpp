@@ -12,7 +12,6 @@
 #include "content/config/ContentLog.h"
 #include "content/request/PathTable.h"
 #include "content/request/RecycleBin.h"
-#include "engine/bundle/ObjectTemplate.h"
 #include "engine/bundle/Resources.h"
 #include "engine/testing/Reset.h"
 
@@ -65,7 +64,7 @@ void installAssetUnloader() {
 }
 
 bool unloadable(const std::shared_ptr<engine::Asset>& asset) {
-    return !engine::isNull(asset) && !dynamic_cast<const engine::ObjectTemplate*>(asset.get());
+    return !engine::isNull(asset) && !asset->isObjectTemplate();
 }
 
 }  // namespace

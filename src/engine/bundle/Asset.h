@@ -20,6 +20,8 @@ namespace engine {
 class Asset : public Object {
 public:
     const char* typeName() const override { return "Asset"; }
+    // Whether this is an ObjectTemplate (asked on every unload; cheaper than a cast).
+    virtual bool isObjectTemplate() const { return false; }
 
 protected:
     explicit Asset(std::string name) : Object(std::move(name)) {}

@@ -15,6 +15,7 @@ class ObjectTemplate final : public Asset {
 public:
     ObjectTemplate(std::string name, std::shared_ptr<GameObject> root) : Asset(std::move(name)), root_(std::move(root)) {}
     const char* typeName() const override { return "ObjectTemplate"; }
+    bool isObjectTemplate() const override { return true; }
 
     // The template's own root: copy it (instantiate), never parent or change it.
     const std::shared_ptr<GameObject>& root() const { return root_; }

@@ -1,7 +1,6 @@
 #include "engine/bundle/Resources.h"
 
 #include "engine/bundle/AssetBundle.h"
-#include "engine/bundle/ObjectTemplate.h"
 #include "engine/core/Destroy.h"
 #include "engine/log/Log.h"
 
@@ -9,7 +8,7 @@ namespace engine {
 
 bool Resources::unloadAsset(const std::shared_ptr<Asset>& asset) {
     if (isNull(asset.get())) return false;
-    if (dynamic_cast<ObjectTemplate*>(asset.get())) {
+    if (asset->isObjectTemplate()) {
         Log::error("UnloadAsset may only be used on individual assets and can not be used on object templates ('" +
                    asset->name() + "').");
         return false;
