@@ -5,6 +5,7 @@
 #include "Recorder.h"
 #include "engine/core/EulerAngles.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineTest.h"
 
@@ -61,6 +62,19 @@ TEST_F(TransformTest, WorldFollowsParentRotationAndScale) {
     expectNear(item->transform()->localPosition(), {0, 2, 0});
     expectNear(parent->transform()->inverseTransformPoint({10, 0, -2}), {1, 0, 0});
     expectNear(parent->transform()->transformPoint({1, 0, 0}), {10, 0, -2});
+}
+
+// A root's lossy scale is its local scale to the bit, however it is turned, so copies of a
+// turned, scaled root keep their scale exactly.
+TEST_F(TransformTest, RootScaleIsExactUnderRotation) {
+    for (const auto& [scale, degrees] : std::vector<std::pair<glm::vec3, glm::vec3>>{
+             {{3, 3, 3}, {0, 90, 0}}, {{2, 5, 0.5f}, {30, 45, 60}}}) {
+        item->transform()->setLocalScale(scale);
+        item->transform()->setLocalRotation(engine::eulerToQuat(degrees));
+        EXPECT_EQ(item->transform()->lossyScale(), scale);
+        auto copy = engine::instantiate(*item);
+        EXPECT_EQ(copy->transform()->localScale(), scale);
+    }
 }
 
 TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {

@@ -211,7 +211,12 @@ void Transform::setPositionAndRotation(const glm::vec3& position, const glm::qua
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(eulerToQuat(degrees)); }
 
-glm::vec3 Transform::lossyScale() const { return scaleOf(glm::mat3(localToWorldMatrix()), rotation()); }
+// A root's scale is its own, exactly: read back from the world matrix it would drift by
+// rounding, and copies made from it (instantiate) would drift further.
+glm::vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return scaleOf(glm::mat3(localToWorldMatrix()), rotation());
+}
 
 glm::vec3 Transform::transformPoint(const glm::vec3& point) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(point, 1.0f));
