@@ -50,6 +50,9 @@ TEST(InputReplayParse, ReadsEveryEventKind) {
     EXPECT_EQ(r.events[9].id, 1);
     EXPECT_EQ(r.events[10].id, 0);
     EXPECT_TRUE(parseInputReplay("").ok());
+    auto marked = parseInputReplay("\xEF\xBB\xBFscreen 10 20\n0 down 0 1 2\n");  // a byte-order mark
+    ASSERT_TRUE(marked.ok()) << marked.error;
+    EXPECT_EQ(marked.replay->events.size(), 1u);
 }
 
 TEST(InputReplayParse, EveryFaultIsNamedWithItsLine) {

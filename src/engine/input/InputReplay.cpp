@@ -127,6 +127,8 @@ InputReplayResult parseInputReplay(std::string_view text) {
         result.error = "larger than 16 MiB";
         return result;
     }
+    // Editors on some systems start UTF-8 files with a byte-order mark; it is not part of the text.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     InputReplay replay;
     int lineNumber = 0;
     size_t pos = 0;
