@@ -47,6 +47,7 @@ public:
 
     // `assets` with isAll, else `asset`.
     ResultObject resultObj() const override;
+    bool hasResultObj() const override { return isAll || asset != nullptr; }
 
     static std::shared_ptr<AssetRequest> findLoaded(std::string_view path);
     static size_t loadedCount();

@@ -52,17 +52,24 @@ void RuntimeAssetHandler::beginLoad(AssetRequest& request) {
 }
 
 void RuntimeAssetHandler::takeLoaded(AssetRequest& request) {
+    // The finished load has nothing more to give: let it go now, while it is fresh in
+    // memory, rather than when the request is disposed of much later.
+    auto loaded = std::move(_loadAssetAsync);
+    takeLoaded(request, *loaded);
+}
+
+void RuntimeAssetHandler::takeLoaded(AssetRequest& request, engine::AssetLoadOperation& operation) {
     if (request.isAll) {
-        request.assets = _loadAssetAsync->allAssets();
+        request.assets = operation.allAssets();
         if (request.assets.empty()) {
-            logCause(_loadAssetAsync->error());
+            logCause(operation.error());
             request.setResult(EResult::Failed, "assets is nul");
             return;
         }
     } else {
-        request.asset = _loadAssetAsync->asset();
+        request.asset = operation.asset();
         if (!request.asset) {
-            logCause(_loadAssetAsync->error());
+            logCause(operation.error());
             request.setResult(EResult::Failed, "asset is null");
             return;
         }

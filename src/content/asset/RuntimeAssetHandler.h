@@ -32,6 +32,7 @@ private:
     void beginLoad(AssetRequest& request);
     // The finished load's object(s) into the request.
     void takeLoaded(AssetRequest& request);
+    void takeLoaded(AssetRequest& request, engine::AssetLoadOperation& operation);
 
     std::shared_ptr<Dependencies> _dependencies;
     std::shared_ptr<engine::AssetLoadOperation> _loadAssetAsync;

@@ -70,7 +70,7 @@ public:
         --count_;
         // Shrinks as it empties, so that a walk over the slots stays in proportion to the
         // entries (and the sizes seen when it grows and shrinks are far apart).
-        if (slots_.size() > kMinSlots && count_ * 8 < slots_.size()) rebuild(std::bit_ceil(count_ * 4 + 4));
+        if (slots_.size() > kMinSlots && count_ * 16 < slots_.size()) rebuild(std::bit_ceil(count_ * 4 + 4));
         return true;
     }
 

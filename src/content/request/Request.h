@@ -86,6 +86,13 @@ public:
 
     // The untyped result; none in the base.
     virtual ResultObject resultObj() const { return {}; }
+    // Whether resultObj() would give something: an array (even an empty one), a scene, or
+    // an object (also one destroyed since). Classes that can answer without building the
+    // result (and touching the object) override it.
+    virtual bool hasResultObj() const {
+        auto result = resultObj();
+        return result.isArray() || result.isScene() || result.object() != nullptr;
+    }
     // Typed views of the result. Asked for a request type, the request itself (when it is
     // one); asked for an engine type, the result object converted (null when it is not one).
     template <class T>

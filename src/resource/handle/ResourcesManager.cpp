@@ -35,14 +35,6 @@ WatchState& state() {
     return *created;
 }
 
-// Whether the request produced something: an array (a label, even an empty one), an
-// object (also one destroyed since), or a scene.
-bool hasResult(const content::Request& request) {
-    auto result = request.resultObj();
-    if (result.isArray() || result.isScene()) return true;
-    return result.object() != nullptr;
-}
-
 }  // namespace
 
 bool ResourcesManager::isWatched(const AssetSign& sign) {
@@ -113,7 +105,7 @@ void ResourcesManager::runFrame() {
         // Never in the frame of the disposal, whatever runs first in that frame. A request
         // with a result (a label's array counts) is released once; a sign without one stays
         // and is looked at again on every pass.
-        if (sign->markedFrame_ >= frame || !sign->request || !hasResult(*sign->request)) {
+        if (sign->markedFrame_ >= frame || !sign->request || !sign->request->hasResultObj()) {
             sign->due_ = true;
             s.due.emplace_back(order, sign);
             continue;
