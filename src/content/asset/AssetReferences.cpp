@@ -70,11 +70,25 @@ Node* findNode(std::string_view path) {
     return found ? found->get() : nullptr;
 }
 
-const std::vector<std::string>& referencesOf(Node& node, std::string_view path, bool label) {
+// Whether the asset lookup is still the default one, runtimeGet.
+bool lookupIsRuntimeGet(const AssetReferences::Lookup& lookup) {
+    using Plain = std::vector<std::string> (*)(std::string_view);
+    const Plain* target = lookup.target<Plain>();
+    return target && *target == &AssetReferences::runtimeGet;
+}
+
+// `record`, when given, is the catalogue record of `path` that the caller already holds:
+// the default lookup would only find it again.
+const std::vector<std::string>& referencesOf(Node& node, std::string_view path, bool label,
+                                             const ManifestAsset* record = nullptr) {
     if (node.referencesCached) return node.referenced;
     auto& s = state();
     const AssetReferences::Lookup& lookup = label ? s.getFuncLabel : s.getFunc;
-    std::vector<std::string> referenced = lookup ? lookup(path) : std::vector<std::string>();
+    std::vector<std::string> referenced;
+    if (!label && record && record->manifest && record->path == path && lookupIsRuntimeGet(lookup))
+        referenced = record->manifest->referencedPathsOf(*record);
+    else if (lookup)
+        referenced = lookup(path);
     node.referenced = std::move(referenced);
     node.referencesCached = true;
     return node.referenced;
@@ -86,14 +100,14 @@ void AssetReferences::retain(std::string_view path, bool label) { retain(HashedP
 
 void AssetReferences::retain(const HashedPath& path, bool label) { retainLinked(path, label); }
 
-AssetReferences::Link AssetReferences::retainLinked(const HashedPath& path, bool label) {
+AssetReferences::Link AssetReferences::retainLinked(const HashedPath& path, bool label, const ManifestAsset* record) {
     auto& s = state();
     if (!s.enable) return {};
     Node& own = nodeOf(path);
     own.counted = true;
     ++own.count;
     if (!own.referenceNodesLinked) {
-        const auto& referenced = referencesOf(own, path.text, label);
+        const auto& referenced = referencesOf(own, path.text, label, record);
         own.referenceNodes.clear();
         own.referenceNodes.reserve(referenced.size());
         for (const auto& address : referenced) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/catalogue/KeyedHash.h"
+#include "content/catalogue/ManifestRecords.h"
 
 namespace content {
 
@@ -28,7 +29,9 @@ public:
         void* node = nullptr;
         uint64_t generation = 0;
     };
-    static Link retainLinked(const HashedPath& path, bool label);
+    // `record`, when given, is the asset's catalogue record, which spares the default
+    // lookup of its references a second catalogue search.
+    static Link retainLinked(const HashedPath& path, bool label, const ManifestAsset* record = nullptr);
     // Takes 1 from the count of `path` and of each address it references (an address
     // without a count keeps none) and returns the new count of `path` (0 when it had none).
     // 1 when counting is off.

@@ -112,7 +112,7 @@ ResultObject AssetRequest::resultObj() const {
 
 void AssetRequest::onStart() {
     assetHandler->onStart(*this);
-    referenceLink_ = AssetReferences::retainLinked(hashedPath(), false);
+    referenceLink_ = AssetReferences::retainLinked(hashedPath(), false, manifestAsset.get());
 }
 
 void AssetRequest::onUpdate() { assetHandler->update(*this); }
