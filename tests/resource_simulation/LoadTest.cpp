@@ -5,12 +5,14 @@
 #include "content/asset/Asset.h"
 #include "content/asset/AssetReferences.h"
 #include "content/asset/AssetRequest.h"
+#include "content/asset/AssetsLabelRequest.h"
 #include "content/asset/InstantiateRequest.h"
 #include "engine/bundle/Asset.h"
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/bundle/PropertiesComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "resource/simulation/SimulatedReferencedAssets.h"
 
 namespace resource::testing {
 namespace {
@@ -158,6 +160,51 @@ TEST_F(LoadTest, AnAssetThatALoadedAssetReferencesStaysWhenItsOwnRequestGoes) {
     crate->release();
     frames(3);
     EXPECT_EQ(content::AssetReferences::count("Assets/Data/icon.png"), 0);
+}
+
+// With no bundle to close, nothing but the simulation's own pass lets go of an asset whose
+// request went while others referenced it; the packed game's shared bundle closes with the
+// last referencing asset.
+TEST_F(LoadTest, AnAssetKeptForItsReferencesGoesOnceTheLastReferencingAssetGoes) {
+    write("Assets/Prefabs/Shelf.prefab",
+          R"({ "components": [ { "type": "Properties", "properties": { "crate": { "asset": "Assets/Prefabs/Crate.prefab" } } } ] })");
+    struct Case {
+        std::string name;
+        std::string referencing;  // an asset's address, or a label's (a folder)
+        bool label;
+        std::string referenced;
+        bool together;  // both released in one frame, else the referenced one frames earlier
+    };
+    const Case cases[] = {
+        {"data, released first", "Assets/Prefabs/Crate.prefab", false, "Assets/Data/stats.asset", false},
+        {"data, released together", "Assets/Prefabs/Crate.prefab", false, "Assets/Data/stats.asset", true},
+        {"referenced through another asset", "Assets/Prefabs/Crate.prefab", false, "Assets/Data/icon.png", false},
+        {"a template", "Assets/Prefabs/Shelf.prefab", false, "Assets/Prefabs/Crate.prefab", false},
+        {"by a label's member", "Assets/Prefabs", true, "Assets/Data/stats.asset", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<content::LoadRequest> referencing;
+        if (c.label)
+            referencing = content::Asset::loadAssets(c.referencing);
+        else
+            referencing = content::Asset::loadAsset(c.referencing);
+        ASSERT_EQ(referencing->result(), EResult::Success) << referencing->error();
+        auto referenced = content::Asset::loadAsset(c.referenced);
+        ASSERT_EQ(referenced->result(), EResult::Success) << referenced->error();
+        std::shared_ptr<engine::Asset> asset = referenced->asset;
+
+        referenced->release();
+        if (!c.together) {
+            frames(5);
+            EXPECT_EQ(content::AssetRequest::findLoaded(c.referenced), nullptr) << "its request went";
+            EXPECT_FALSE(engine::isNull(asset)) << "still referenced";
+        }
+        referencing->release();
+        EXPECT_TRUE(runUntil([&] { return engine::isNull(asset); }, 10)) << "never let go";
+        EXPECT_EQ(SimulatedReferencedAssets::keptCount(), 0u);
+        EXPECT_EQ(content::AssetReferences::count(c.referenced), 0);
+    }
 }
 
 }  // namespace

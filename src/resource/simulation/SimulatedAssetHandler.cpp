@@ -1,10 +1,11 @@
 #include "resource/simulation/SimulatedAssetHandler.h"
 
+#include "content/asset/AssetReferences.h"
 #include "content/asset/AssetRequest.h"
 #include "content/config/ContentLog.h"
-#include "engine/bundle/ObjectTemplate.h"
 #include "engine/core/Destroy.h"
 #include "resource/simulation/SimulatedCompiler.h"
+#include "resource/simulation/SimulatedReferencedAssets.h"
 
 namespace resource {
 
@@ -45,13 +46,20 @@ void SimulatedAssetHandler::load(content::AssetRequest& request, bool synchronou
 
 void SimulatedAssetHandler::dispose(content::AssetRequest& request) {
     reading_ = false;
-    // No other request can hold this object: each load of an address makes its own.
-    auto destroyTemplate = [](const std::shared_ptr<engine::Asset>& asset) {
-        if (!engine::isNull(asset) && dynamic_cast<const engine::ObjectTemplate*>(asset.get()))
+    // The request's own count is still in (it is released after this): above 1, another
+    // loaded asset or label references the address, and the objects stay until that goes
+    // too, as a shared bundle would stay open. Otherwise a template goes now, as closing its
+    // bundle would take it; other assets are unloaded by the request.
+    const bool referenced = content::AssetReferences::count(request.path) > 1;
+    auto letGo = [&](const std::shared_ptr<engine::Asset>& asset) {
+        if (engine::isNull(asset)) return;
+        if (referenced)
+            SimulatedReferencedAssets::keep(request.path, asset);
+        else if (asset->isObjectTemplate())
             engine::destroyImmediate(asset);
     };
-    destroyTemplate(request.asset);
-    for (const auto& asset : request.assets) destroyTemplate(asset);
+    letGo(request.asset);
+    for (const auto& asset : request.assets) letGo(asset);
 }
 
 }  // namespace resource

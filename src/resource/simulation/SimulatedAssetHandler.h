@@ -5,7 +5,9 @@
 // reads and compiles the file and sets the result; a synchronous one does it at once. The
 // failure texts are the bundles' ("asset is null"; "assets is nul" or "assets is null"
 // with isAll), the cause going to the log. Disposal destroys a template, as closing its
-// bundle would; other assets are unloaded by the request once nothing references them.
+// bundle would; other assets are unloaded by the request. While other loaded assets still
+// reference the address, the objects are kept instead (SimulatedReferencedAssets) and go
+// once the last of those goes.
 #include "content/asset/IAssetHandler.h"
 
 namespace resource {
