@@ -11,8 +11,8 @@ namespace content {
 uint64_t keyedHash(std::string_view text);
 
 // A path and its keyed hash, computed once. A loading request carries it into every
-// registry it enters (its own, its bundle set's, the reference counts), so a load hashes
-// its address once instead of once per table.
+// registry it enters (its own, its bundle set's, the reference counts; see PathTable), so a
+// load hashes its address once instead of once per table.
 struct HashedPath {
     std::string_view text;
     uint64_t hash = 0;
@@ -26,18 +26,6 @@ struct HashedPath {
 struct KeyedStringHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return static_cast<size_t>(keyedHash(text)); }
-    size_t operator()(const HashedPath& path) const { return static_cast<size_t>(path.hash); }
-};
-
-// Equality over plain texts and hashed paths alike (the text decides).
-struct PathEqual {
-    using is_transparent = void;
-    static std::string_view textOf(std::string_view text) { return text; }
-    static std::string_view textOf(const HashedPath& path) { return path.text; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-        return textOf(a) == textOf(b);
-    }
 };
 
 }  // namespace content
