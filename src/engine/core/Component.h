@@ -42,6 +42,10 @@ public:
     // (the default) are left out of copies. The copy is attached by instantiate.
     virtual std::shared_ptr<Component> clone() const { return nullptr; }
 
+    // This component as a behaviour, or null: the frame loop asks it of every component
+    // several times a frame, where a dynamic_cast would cost a type-tree walk each time.
+    virtual class Behaviour* asBehaviour() { return nullptr; }
+
 protected:
     Component() = default;
 
@@ -55,6 +59,7 @@ private:
 class Behaviour : public Component {
 public:
     const char* typeName() const override { return "Behaviour"; }
+    Behaviour* asBehaviour() final { return this; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

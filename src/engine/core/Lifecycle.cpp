@@ -33,21 +33,21 @@ void Lifecycle::activate(Behaviour& behaviour, GameObject& owner) {
 }
 
 void Lifecycle::attached(Component& component, GameObject& owner) {
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    auto* behaviour = component.asBehaviour();
     if (behaviour && owner.activeInHierarchy()) activate(*behaviour, owner);
 }
 
 void Lifecycle::activated(GameObject& object) {
     if (!object.activeInHierarchy()) return;
     for (const auto& component : object.components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) activate(*behaviour, object);
+        if (auto* behaviour = component->asBehaviour()) activate(*behaviour, object);
     for (const auto& child : childrenOf(object))
         if (child->activeSelf_ && !child->isDestroyed()) activated(*child);
 }
 
 void Lifecycle::deactivated(GameObject& object) {
     for (const auto& component : object.components()) {
-        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        auto* behaviour = component->asBehaviour();
         if (!behaviour) continue;
         behaviour->stopAllRoutines();
         if (!behaviour->live_) continue;
@@ -75,19 +75,24 @@ void Lifecycle::setEnabled(Behaviour& behaviour, bool enabled) {
 void Lifecycle::collectFrom(GameObject& object, bool awokenToo, std::vector<std::shared_ptr<Behaviour>>& out) {
     if (!object.activeSelf_ || object.tearingDown_ || object.isDestroyed()) return;
     for (const auto& component : object.components_) {
-        auto behaviour = std::dynamic_pointer_cast<Behaviour>(component);
-        if (!behaviour) continue;
-        if (behaviour->live_ || (awokenToo && behaviour->awoken_)) out.push_back(std::move(behaviour));
+        Behaviour* behaviour = component->asBehaviour();
+        if (behaviour && (behaviour->live_ || (awokenToo && behaviour->awoken_)))
+            out.emplace_back(component, behaviour);  // shares the component's ownership
     }
     for (const auto& child : object.transform_->children_) collectFrom(*child, awokenToo, out);
 }
 
+// Collecting runs no behaviour code, so the scene and root lists cannot change under it and
+// are walked in place; the list returned keeps each behaviour alive while its callbacks run.
 std::vector<std::shared_ptr<Behaviour>> Lifecycle::collect(bool awokenToo) {
+    static std::vector<scene_detail::SceneRecord*> scenes;
+    static size_t lastCount = 0;
+    scene_detail::liveScenes(scenes);
     std::vector<std::shared_ptr<Behaviour>> out;
-    for (auto* scene : scene_detail::liveScenes()) {
-        auto roots = scene->roots;
-        for (const auto& root : roots) collectFrom(*root, awokenToo, out);
-    }
+    out.reserve(lastCount);
+    for (auto* scene : scenes)
+        for (const auto& root : scene->roots) collectFrom(*root, awokenToo, out);
+    lastCount = out.size();
     return out;
 }
 

@@ -135,13 +135,18 @@ SceneRecord& scene_detail::persistentScene() {
     return fresh;
 }
 
-std::vector<SceneRecord*> scene_detail::liveScenes() {
-    std::vector<SceneRecord*> out;
+void scene_detail::liveScenes(std::vector<SceneRecord*>& out) {
+    out.clear();
     for (int handle : state().loaded) {
         auto* r = record(handle);
         if (r && r->loaded && !r->building) out.push_back(r);
     }
     if (auto* persistent = record(state().persistent)) out.push_back(persistent);
+}
+
+std::vector<SceneRecord*> scene_detail::liveScenes() {
+    std::vector<SceneRecord*> out;
+    liveScenes(out);
     return out;
 }
 

@@ -33,6 +33,8 @@ SceneRecord& persistentScene();
 // Scenes whose objects take part in the frame, in order: loaded scenes, then the
 // persistent scene.
 std::vector<SceneRecord*> liveScenes();
+// The same into `out` (cleared first), for per-frame callers that keep one list.
+void liveScenes(std::vector<SceneRecord*>& out);
 void removeRoot(SceneRecord& scene, const GameObject* object);
 
 }  // namespace engine::scene_detail
