@@ -67,18 +67,29 @@ function(gamehost_add_children)
   endforeach()
 endfunction()
 
-# gamehost_pack(NAME SRC OUT)
+# gamehost_pack(NAME SRC OUT [DESCRIPTION FILE])
 # A target NAME (built by default) that packs the source tree SRC (relative to the current
 # source folder) into OUT (relative to the current binary folder) with the built gamehost:
 # OUT/Bundles/<channel> is the package (gamehost run --package OUT), OUT/Server the content
-# server's files. Repacks when a file below SRC or the gamehost binary changes.
+# server's files; DESCRIPTION is a build description other than SRC/pack.json. Repacks when
+# a file below SRC, the description or the gamehost binary changes.
 function(gamehost_pack name src out)
+  cmake_parse_arguments(PACK "" "DESCRIPTION" "" ${ARGN})
   get_filename_component(src_dir ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(out_dir ${out} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src_dir}/*)
+  set(extra)
+  if(PACK_DESCRIPTION)
+    get_filename_component(description ${PACK_DESCRIPTION} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(extra --description ${description})
+    list(APPEND inputs ${description})
+  endif()
   set(stamp ${out_dir}/.gamehost-pack)
+  # The folder belongs to the build: a clean removes the packer's marker file but not the
+  # folder, and the packer refuses to write into a folder it cannot tell is its own.
   add_custom_command(OUTPUT ${stamp}
-    COMMAND $<TARGET_FILE:gamehost> pack ${src_dir} ${out_dir}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${out_dir}
+    COMMAND $<TARGET_FILE:gamehost> pack ${src_dir} ${out_dir} ${extra}
     DEPENDS gamehost ${inputs}
     COMMENT "Packing ${src} into ${out}"
     VERBATIM)
