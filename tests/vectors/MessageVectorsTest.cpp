@@ -31,12 +31,7 @@ void put(NetSerializerIn& w, T value) {
     w.Handle(value);
 }
 
-std::shared_ptr<TBinaryData> data(const char* hex, int32_t readFirst = 0) {
-    auto d = std::make_shared<TBinaryData>(-1);
-    d->Write(vectors::Array(hex));
-    d->ReadPos(readFirst);
-    return d;
-}
+using vectors::Data;
 
 TEST(MessageVectors, EveryMessageClassStartsAt10240) {
     EXPECT_EQ(NetSerializerIn().Capacity(), 10240);
@@ -115,9 +110,9 @@ TEST(MessageVectors, ThePlainWriterLaysOutTheseBytesAndTheReaderTakesThemBack) {
         {"bytes empty", [](auto& w) { put(w, vectors::Array("")); }, "00 00", again(serialize::ByteArrayPtr())},
         {"bytes valCount", [](auto& w) { auto b = vectors::Array("01 02 03"); w.Handle(b, 2); }, "01 02",
          again(serialize::ByteArrayPtr(), 2)},
-        {"binary data", [](auto& w) { put(w, data("AA BB CC DD", 1)); }, "03 00 BB CC DD",
+        {"binary data", [](auto& w) { put(w, Data("AA BB CC DD", 1)); }, "03 00 BB CC DD",
          again(std::shared_ptr<TBinaryData>())},
-        {"binary data valCount", [](auto& w) { auto d = data("AA BB CC DD", 1); w.Handle(d, 2); }, "02 00 BB CC",
+        {"binary data valCount", [](auto& w) { auto d = Data("AA BB CC DD", 1); w.Handle(d, 2); }, "02 00 BB CC",
          again(std::shared_ptr<TBinaryData>(), 2)},
         {"short array", [](auto& w) { put(w, std::vector<int16_t>{1, 2}); }, "02 00 01 00 02 00",
          again(std::vector<int16_t>())},

@@ -353,14 +353,7 @@ TEST(StreamReaderVectors, TheReadersErrors) {
     serialize::CharArray chars;
     serialize::ByteArrayPtr bytes;
     std::shared_ptr<TBinaryData> data;
-    auto expectMessage = [](const std::function<void()>& run, const std::string& message, const char* name) {
-        try {
-            run();
-            ADD_FAILURE() << name << ": no error";
-        } catch (const std::exception& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << name << ": " << error.what();
-        }
-    };
+    const auto& expectMessage = vectors::ExpectMessage;
     expectMessage([&] { r.Handle(text, int16_t{2}); }, "Not implemented.", "text strLen");
     expectMessage([&] { r.Handle(chars, int16_t{2}); }, "Not implemented.", "chars strLen");
     expectMessage([&] { r.Handle(bytes, 1); }, "Not implemented.", "bytes valCount");

@@ -27,12 +27,7 @@ void put(NetStreamIn& s, T value) {
     s.Handle(value);
 }
 
-std::shared_ptr<TBinaryData> data(const char* hex, int32_t readFirst = 0) {
-    auto d = std::make_shared<TBinaryData>(-1);
-    d->Write(vectors::Array(hex));
-    d->ReadPos(readFirst);
-    return d;
-}
+using vectors::Data;
 
 BaseVariant variant(uint8_t type, int64_t lVal = 0, double dbVal = 0, BaseVariant::Object obj = {}) {
     BaseVariant v;
@@ -101,10 +96,10 @@ std::vector<CellCase> cellCases() {
         {"bytes 5", [](auto& s) { put(s, vectors::Array("01 02 03 04 05")); }, "40 00 05 00 01 02 03 04 05 00 00 00"},
         {"bytes empty", [](auto& s) { put(s, vectors::Array("")); }, "40 00 00 00"},
         {"bytes 4", [](auto& s) { put(s, vectors::Array("01 02 03 04")); }, "40 00 04 00 01 02 03 04"},
-        {"binary data unread", [](auto& s) { put(s, data("AA BB CC DD", 1)); }, "40 00 03 00 BB CC DD 00"},
-        {"binary data count", [](auto& s) { auto d = data("AA BB CC DD", 1); s.Handle(d, 2); }, "40 00 02 00 BB CC 00 00"},
-        {"WriteBinaryAlign4B", [](auto& s) { s.WriteBinaryAlign4B(data("AA BB CC")); }, "03 00 AA BB CC 00"},
-        {"WriteBinaryAlign4B empty", [](auto& s) { s.WriteBinaryAlign4B(data("")); }, "00 00"},
+        {"binary data unread", [](auto& s) { put(s, Data("AA BB CC DD", 1)); }, "40 00 03 00 BB CC DD 00"},
+        {"binary data count", [](auto& s) { auto d = Data("AA BB CC DD", 1); s.Handle(d, 2); }, "40 00 02 00 BB CC 00 00"},
+        {"WriteBinaryAlign4B", [](auto& s) { s.WriteBinaryAlign4B(Data("AA BB CC")); }, "03 00 AA BB CC 00"},
+        {"WriteBinaryAlign4B empty", [](auto& s) { s.WriteBinaryAlign4B(Data("")); }, "00 00"},
         // WriteStringAlign4B: int16 (bytes + 1), the bytes, zeros to align4(bytes + 1)
         {"StringAlign4B utf8", [](auto& s) { s.WriteStringAlign4B(u"ab", 0); }, "03 00 61 62 00 00"},
         {"StringAlign4B gbk", [](auto& s) { s.WriteStringAlign4B(u"中", 1); }, "03 00 D6 D0 00 00"},
@@ -242,14 +237,7 @@ TEST(StreamWriterVectors, TheWritersErrors) {
     serialize::Text text = u"ab";
     serialize::CharArray chars{u'a'};
     auto bytes = vectors::Array("01");
-    auto expectMessage = [](const std::function<void()>& run, const std::string& message, const char* name) {
-        try {
-            run();
-            ADD_FAILURE() << name << ": no error";
-        } catch (const std::exception& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << name << ": " << error.what();
-        }
-    };
+    const auto& expectMessage = vectors::ExpectMessage;
     expectMessage([&] { s.Handle(text, int16_t{2}); }, notImplemented, "text strLen");
     expectMessage([&] { s.Handle(chars, int16_t{2}); }, notImplemented, "chars strLen");
     expectMessage([&] { s.Handle(bytes, 1); }, notImplemented, "bytes valCount");

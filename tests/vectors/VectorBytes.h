@@ -1,12 +1,17 @@
 #pragma once
 // Byte vectors written as hex text ("0C 00 0C 00"), and the bytes a buffer holds seen the
 // same way, so that a table of cases reads like the format's own byte listings.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "serialize/buffer/ByteArray.h"
+#include "serialize/buffer/TBinaryData.h"
 #include "serialize/buffer/TMemoryBufferEx.h"
 
 namespace vectors {
@@ -54,6 +59,24 @@ inline std::string Unread(const serialize::TMemoryBufferEx& buffer) {
 inline std::string Norm(std::string_view hex) {
     const auto bytes = Bytes(hex);
     return Hex(bytes.data(), bytes.size());
+}
+
+// A buffer holding the bytes, with the first readFirst of them already read.
+inline std::shared_ptr<serialize::TBinaryData> Data(const char* hex, int32_t readFirst = 0) {
+    auto d = std::make_shared<serialize::TBinaryData>(-1);
+    d->Write(Array(hex));
+    d->ReadPos(readFirst);
+    return d;
+}
+
+// `run` must fail with an error whose text starts with `message`.
+inline void ExpectMessage(const std::function<void()>& run, const std::string& message, const char* name) {
+    try {
+        run();
+        ADD_FAILURE() << name << ": no error";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << name << ": " << error.what();
+    }
 }
 
 }  // namespace vectors
