@@ -48,6 +48,8 @@ bool pushCachedObject(lua_State* L, const void* identity) {
     return true;
 }
 
+void pushObjectsTable(lua_State* L) { pushRegistryTable(L, &objectsKey); }
+
 void cacheObject(lua_State* L, const void* identity, int idx) {
     idx = idx < 0 ? lua_gettop(L) + idx + 1 : idx;
     pushRegistryTable(L, &objectsKey);

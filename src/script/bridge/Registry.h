@@ -14,6 +14,8 @@ void install(lua_State* L);
 
 bool pushCachedObject(lua_State* L, const void* identity);  // pushes and returns true on a hit
 void cacheObject(lua_State* L, const void* identity, int idx);
+// Pushes the identity cache itself, for a caller that looks up and then fills one slot.
+void pushObjectsTable(lua_State* L);
 
 void pushMetatable(lua_State* L, const TypeInfo* type);  // nil when none
 void setMetatable(lua_State* L, const TypeInfo* type);   // pops the metatable

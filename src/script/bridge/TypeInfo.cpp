@@ -56,13 +56,34 @@ const TypeInfo* findDynamicType(std::type_index type) {
     return it == dynamicTypes().end() ? nullptr : it->second;
 }
 
+namespace {
+
+void newBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, void* ptr) {
+    void* memory = lua_newuserdata(L, sizeof(Box));
+    new (memory) Box{type, std::move(keep), ptr};
+    pushMetatable(L, type);
+    lua_setmetatable(L, -2);
+}
+
+}  // namespace
+
 void pushBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, void* ptr) {
     if (!ptr) {
         lua_pushnil(L);
         return;
     }
     const void* identity = type->isValue ? nullptr : type->identity(ptr);
-    if (identity && registry::pushCachedObject(L, identity)) {
+    if (!identity) {
+        newBox(L, type, std::move(keep), ptr);
+        return;
+    }
+    // The identity cache stays on the stack below the result: one registry lookup serves
+    // both the search and, on a miss, the new entry.
+    registry::pushObjectsTable(L);
+    lua_pushlightuserdata(L, const_cast<void*>(identity));
+    lua_rawget(L, -2);
+    if (!lua_isnil(L, -1)) {
+        lua_remove(L, -2);
         // Seen before: keep the userdata, but upgrade it when now known as a subclass.
         auto* box = static_cast<Box*>(lua_touserdata(L, -1));
         if (box->type != type && type->isA(box->type)) {
@@ -74,11 +95,12 @@ void pushBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, voi
         }
         return;
     }
-    void* memory = lua_newuserdata(L, sizeof(Box));
-    new (memory) Box{type, std::move(keep), ptr};
-    pushMetatable(L, type);
-    lua_setmetatable(L, -2);
-    if (identity) registry::cacheObject(L, identity, -1);
+    lua_pop(L, 1);
+    newBox(L, type, std::move(keep), ptr);
+    lua_pushlightuserdata(L, const_cast<void*>(identity));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
 }
 
 Box* toBox(lua_State* L, int idx) {
