@@ -28,6 +28,7 @@ struct Crate : Thing {
 enum class Mood { Calm = 0, Angry = 2 };
 
 int counter = 0;
+LuaValue kept;  // what Counter.Keep was last given
 
 void bindAll(lua_State* L) {
     ModuleBinder root(L);
@@ -52,7 +53,9 @@ void bindAll(lua_State* L) {
     root.staticClass("Counter")
         .variable("value", [] { return counter; }, [](int v) { counter = v; })
         .variable("fixed", [] { return 7; })
-        .function("Twice", [](int v) { return v * 2; });
+        .function("Twice", [](int v) { return v * 2; })
+        .function("Keep", [](LuaValue v) { kept = std::move(v); })
+        .function("Give", [] { return kept; });
 }
 
 struct Binding : ::testing::Test {
@@ -62,6 +65,7 @@ struct Binding : ::testing::Test {
         vm.bindAll({bindAll});
         vm.start();
     }
+    void TearDown() override { kept = {}; }
     void run(const std::string& code) { vm.doString(code, "=test"); }
     std::string error(const std::string& code) {
         try {
@@ -117,6 +121,44 @@ TEST_F(Binding, TheSameObjectIsTheSameUserdata) {
     run("assert(rawequal(a, b))");
     EXPECT_EQ(toShared<Thing>(L, (lua_getglobal(L, "a"), -1)), thing);
     lua_pop(L, 1);
+}
+
+TEST_F(Binding, APushLeavesOneValueAndACollectedUserdataIsMadeAgain) {
+    auto thing = std::make_shared<Thing>("one");
+    lua_State* L = vm.raw();
+    const int top = lua_gettop(L);
+    pushObject(L, thing);  // new
+    pushObject(L, thing);  // cached
+    EXPECT_EQ(lua_gettop(L), top + 2);
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_settop(L, top);
+    run("collectgarbage() collectgarbage()");
+    pushObject(L, thing);  // its old userdata is gone: a new one that works
+    lua_setglobal(L, "again");
+    EXPECT_EQ(lua_gettop(L), top);
+    run("assert(again.name == 'one' and again:Grow(1) == 2)");
+}
+
+TEST_F(Binding, AnyValueArgumentsKeepTheirKindAndPinsAcrossCollections) {
+    struct Case {
+        const char* value;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"nil", "v == nil"},
+        {"true", "v == true"},
+        {"3.5", "v == 3.5"},
+        {"'text'", "v == 'text'"},
+        {"{ n = 4 }", "v.n == 4"},
+        {"function() return 9 end", "v() == 9"},
+        {"Game.Thing.New('t')", "v.name == 't'"},
+        {"coroutine.create(function() end)", "type(v) == 'thread'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        run(std::string("Counter.Keep(") + c.value + ") collectgarbage() collectgarbage()");
+        run(std::string("local v = Counter.Give() assert(") + c.check + ")");
+    }
 }
 
 TEST_F(Binding, DestroyedEngineObjectsAreNilAndEqualEachOther) {

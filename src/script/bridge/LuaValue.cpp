@@ -62,7 +62,7 @@ const LuaValue::List& LuaValue::asList() const {
     return l && *l ? **l : empty;
 }
 
-void LuaValue::push(lua_State* L, const std::shared_ptr<StateHandle>& state) const {
+void LuaValue::push(lua_State* L) const {
     switch (value_.index()) {
         case 0: lua_pushnil(L); break;
         case 1: lua_pushboolean(L, std::get<bool>(value_)); break;
@@ -84,10 +84,21 @@ void LuaValue::push(lua_State* L, const std::shared_ptr<StateHandle>& state) con
             const auto& list = asList();
             lua_createtable(L, static_cast<int>(list.size()), 0);
             for (size_t i = 0; i < list.size(); ++i) {
-                list[i].push(L, state);
+                list[i].push(L);
                 lua_rawseti(L, -2, static_cast<int>(i + 1));
             }
         }
+    }
+}
+
+bool LuaValue::readPins(lua_State* L, int idx) {
+    switch (lua_type(L, idx)) {
+        case LUA_TNIL:
+        case LUA_TNONE:
+        case LUA_TBOOLEAN:
+        case LUA_TNUMBER:
+        case LUA_TSTRING: return false;
+        default: return true;
     }
 }
 

@@ -62,9 +62,14 @@ public:
         return static_cast<T*>(castBox(box, &typeInfoOf<T>()));
     }
 
-    // Pushes by run-time kind. Lists push as an array table.
-    void push(lua_State* L, const std::shared_ptr<StateHandle>& state) const;
+    // Pushes by run-time kind. Lists push as an array table. Pushing needs no state handle:
+    // pinned values push from their own pins.
+    void push(lua_State* L) const;
+    void push(lua_State* L, const std::shared_ptr<StateHandle>&) const { push(L); }
     static LuaValue read(lua_State* L, int idx, const std::shared_ptr<StateHandle>& state);
+    // False when reading the value at idx surely pins nothing (nil, booleans, numbers,
+    // strings), so the read needs no state handle.
+    static bool readPins(lua_State* L, int idx);
 
 private:
     // Kinds Lua has that the host only pins (userdata of others, threads): kept as a table ref.

@@ -137,9 +137,13 @@ struct Stack<LuaFunction> {
 
 template <>
 struct Stack<LuaValue> {
-    static void push(lua_State* L, const LuaValue& v) { v.push(L, stateHandleOf(L)); }
+    static void push(lua_State* L, const LuaValue& v) { v.push(L); }
     static bool check(lua_State*, int) { return true; }
-    static LuaValue get(lua_State* L, int i) { return LuaValue::read(L, i, stateHandleOf(L)); }
+    // The state handle is a registry read: only values that get pinned look it up.
+    static LuaValue get(lua_State* L, int i) {
+        static const std::shared_ptr<StateHandle> none;
+        return LuaValue::read(L, i, LuaValue::readPins(L, i) ? stateHandleOf(L) : none);
+    }
     static std::string luaType() { return "any"; }
 };
 
