@@ -82,17 +82,47 @@ void Lifecycle::collectFrom(GameObject& object, bool awokenToo, std::vector<std:
     for (const auto& child : object.transform_->children_) collectFrom(*child, awokenToo, out);
 }
 
+// The list of one walk. Its storage goes back to a free list when the walk ends, so the
+// walks of a frame reuse it instead of allocating; a walk started inside another's callbacks
+// takes a list of its own.
+class Lifecycle::Collected {
+public:
+    Collected() {
+        auto& free = spares();
+        if (free.empty()) return;
+        list_ = std::move(free.back());
+        free.pop_back();
+    }
+    Collected(Collected&& other) noexcept : list_(std::move(other.list_)) {}
+    ~Collected() {
+        list_.clear();
+        if (list_.capacity() != 0 && spares().size() < kMaxSpares) spares().push_back(std::move(list_));
+    }
+    Collected(const Collected&) = delete;
+    Collected& operator=(const Collected&) = delete;
+
+    std::vector<std::shared_ptr<Behaviour>>& list() { return list_; }
+    auto begin() const { return list_.begin(); }
+    auto end() const { return list_.end(); }
+
+private:
+    static constexpr size_t kMaxSpares = 4;
+    static std::vector<std::vector<std::shared_ptr<Behaviour>>>& spares() {
+        // Never destroyed: a walk may still end while the process exits.
+        static auto* free = new std::vector<std::vector<std::shared_ptr<Behaviour>>>();
+        return *free;
+    }
+    std::vector<std::shared_ptr<Behaviour>> list_;
+};
+
 // Collecting runs no behaviour code, so the scene and root lists cannot change under it and
 // are walked in place; the list returned keeps each behaviour alive while its callbacks run.
-std::vector<std::shared_ptr<Behaviour>> Lifecycle::collect(bool awokenToo) {
+Lifecycle::Collected Lifecycle::collect(bool awokenToo) {
     static std::vector<scene_detail::SceneRecord*> scenes;
-    static size_t lastCount = 0;
     scene_detail::liveScenes(scenes);
-    std::vector<std::shared_ptr<Behaviour>> out;
-    out.reserve(lastCount);
+    Collected out;
     for (auto* scene : scenes)
-        for (const auto& root : scene->roots) collectFrom(*root, awokenToo, out);
-    lastCount = out.size();
+        for (const auto& root : scene->roots) collectFrom(*root, awokenToo, out.list());
     return out;
 }
 

@@ -47,7 +47,8 @@ private:
     static void activate(Behaviour& behaviour, GameObject& owner);
     // Behaviours on objects active in the hierarchy; only live ones (enabled, onEnable
     // delivered) unless `awokenToo`.
-    static std::vector<std::shared_ptr<Behaviour>> collect(bool awokenToo);
+    class Collected;
+    static Collected collect(bool awokenToo);
     static void collectFrom(GameObject& object, bool awokenToo, std::vector<std::shared_ptr<Behaviour>>& out);
 };
 
