@@ -83,12 +83,12 @@ AssetRequest::AssetRequest() {
 
 std::shared_ptr<AssetRequest> AssetRequest::load(std::string_view path, bool isAll) {
     AssetRef manifestAsset;
-    if (!Assets::tryGetAsset(path, manifestAsset)) {
+    const HashedPath key(path);  // one hash for the catalogue and the request registry
+    if (!Assets::tryGetAsset(key, manifestAsset)) {
         contentLog(engine::LogSeverity::Error, "not find: " + std::string(path));
         return nullptr;
     }
     auto& loaded = state().loaded;
-    const HashedPath key(path);
     std::shared_ptr<AssetRequest> request;
     if (const auto* found = loaded.find(key)) {
         request = *found;

@@ -42,8 +42,12 @@ void AssetPathIndex::insert(uint32_t position, const std::vector<ManifestAsset>&
 }
 
 uint32_t AssetPathIndex::find(std::string_view path, const std::vector<ManifestAsset>& assets) const {
+    return find(HashedPath(path), assets);
+}
+
+uint32_t AssetPathIndex::find(const HashedPath& path, const std::vector<ManifestAsset>& assets) const {
     if (count_ == 0) return npos;
-    const Slot& slot = slots_[slotOf(path, hashOf(path), assets)];
+    const Slot& slot = slots_[slotOf(path.text, static_cast<uint32_t>(path.hash), assets)];
     return slot.positionPlusOne == 0 ? npos : slot.positionPlusOne - 1;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/ManifestRecords.h"
 
 namespace content {
@@ -19,6 +20,8 @@ public:
     // Maps the path of `assets[position]` to `position`, replacing an earlier mapping.
     void insert(uint32_t position, const std::vector<ManifestAsset>& assets);
     uint32_t find(std::string_view path, const std::vector<ManifestAsset>& assets) const;
+    // The same with the keyed hash the caller already has (the index keeps its low 32 bits).
+    uint32_t find(const HashedPath& path, const std::vector<ManifestAsset>& assets) const;
     size_t size() const { return count_; }
 
 private:

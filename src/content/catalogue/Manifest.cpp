@@ -53,6 +53,10 @@ void Manifest::rebuildIndexes() {
 }
 
 bool Manifest::tryGetAsset(std::string_view path, AssetRef& manifestAsset) const {
+    return tryGetAsset(HashedPath(path), manifestAsset);
+}
+
+bool Manifest::tryGetAsset(const HashedPath& path, AssetRef& manifestAsset) const {
     uint32_t position = byPath_.find(path, assets_);
     if (position == AssetPathIndex::npos) {
         manifestAsset.reset();

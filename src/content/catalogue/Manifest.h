@@ -34,6 +34,7 @@ public:
 
     // Exact, case-sensitive address lookup.
     bool tryGetAsset(std::string_view path, AssetRef& manifestAsset) const;
+    bool tryGetAsset(const HashedPath& path, AssetRef& manifestAsset) const;
     // The label's own list, in manifest order, duplicates included.
     bool tryGetAssets(std::string_view label, AssetListRef& list) const;
     void clear();

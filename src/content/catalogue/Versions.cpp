@@ -68,6 +68,10 @@ void Versions::set(std::shared_ptr<Version> version) {
 bool Versions::isNew(const Versions& other) const { return other.timestamp < timestamp; }
 
 bool Versions::tryGetAsset(std::string_view path, AssetRef& manifestAsset) const {
+    return tryGetAsset(HashedPath(path), manifestAsset);
+}
+
+bool Versions::tryGetAsset(const HashedPath& path, AssetRef& manifestAsset) const {
     for (const auto& version : versions_) {
         if (version->manifest && version->manifest->tryGetAsset(path, manifestAsset)) return true;
     }

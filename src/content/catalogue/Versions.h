@@ -35,6 +35,7 @@ public:
     // First hit in list order; every version's manifest must be attached (a missing one is
     // passed over).
     bool tryGetAsset(std::string_view path, AssetRef& manifestAsset) const;
+    bool tryGetAsset(const HashedPath& path, AssetRef& manifestAsset) const;
     // The first manifest that knows the label supplies the whole list.
     bool tryGetAssets(std::string_view label, AssetListRef& list) const;
 

@@ -176,10 +176,14 @@ bool Assets::isDownLoadedAsset(const Version& version) {
 }
 
 bool Assets::tryGetAsset(std::string_view path, AssetRef& manifestAsset) {
+    return tryGetAsset(HashedPath(path), manifestAsset);
+}
+
+bool Assets::tryGetAsset(const HashedPath& path, AssetRef& manifestAsset) {
     manifestAsset.reset();
-    bool found = settings().simulationMode ? !simulationFile(path).empty()
+    bool found = settings().simulationMode ? !simulationFile(path.text).empty()
                                            : settings().versions && settings().versions->tryGetAsset(path, manifestAsset);
-    if (!found) reportMiss(path);
+    if (!found) reportMiss(path.text);
     return found;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/ManifestRecords.h"
 #include "content/config/ContentTypes.h"
 
@@ -87,6 +88,8 @@ public:
     // address is found when simulationFile() names a file (no manifest asset), and a label
     // gives manifest assets that carry only the member addresses.
     static bool tryGetAsset(std::string_view path, AssetRef& manifestAsset);
+    // The same for a path whose keyed hash the caller already has.
+    static bool tryGetAsset(const HashedPath& path, AssetRef& manifestAsset);
     static bool tryGetAssets(std::string_view label, AssetListRef& list);
 
     // The start-up update's requests, each made and already sent to the scheduler (defined
