@@ -43,6 +43,7 @@ void bindAll(lua_State* L) {
         .field("size", &Thing::size)
         .method("Grow", &Thing::grow)
         .method("Kill", &Thing::kill)
+        .method("Same", [](Thing& a, Thing& b) { return &a == &b; })
         .method("Fail", [](Thing&) -> int { throw std::runtime_error("host says no"); });
     game.klass<Crate, Thing>("Crate")
         .constructor<std::string>()
@@ -137,6 +138,20 @@ TEST_F(Binding, APushLeavesOneValueAndACollectedUserdataIsMadeAgain) {
     lua_setglobal(L, "again");
     EXPECT_EQ(lua_gettop(L), top);
     run("assert(again.name == 'one' and again:Grow(1) == 2)");
+}
+
+TEST_F(Binding, EveryObjectArgumentOfACallIsCheckedForItsOwnMetatable) {
+    run(R"(
+        local t = Game.Thing.New('t')
+        assert(t:Same(t))
+        assert(not t:Same(Game.Thing.New('u')))
+        assert(not t:Same(Game.Crate.New('c')))   -- a subclass: another metatable, still a box
+        local foreign = newproxy and newproxy(true) or io.stdout
+        local ok, e = pcall(t.Same, t, foreign)     -- a userdata that is no box, after a box
+        assert(not ok and e:find('invalid arguments to method: Game.Thing.Same'))
+        ok = pcall(t.Same, io.stdout, t)
+        assert(not ok)
+    )");
 }
 
 TEST_F(Binding, AnyValueArgumentsKeepTheirKindAndPinsAcrossCollections) {

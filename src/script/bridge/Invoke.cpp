@@ -22,6 +22,7 @@ int dispatch(lua_State* L) {
     // Host exceptions stop here; the Lua error is raised after the catch block is left,
     // so the error's jump never skips a destructor.
     try {
+        BoxLookupScope lookups;
         for (auto& overload : method->overloads) {
             if (overload->fits(L, 1, count)) {
                 results = overload->call(L, 1);

@@ -103,12 +103,36 @@ void pushBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, voi
     lua_remove(L, -2);
 }
 
+namespace {
+
+// The last box metatable found inside the innermost open lookup scope (0: none is open).
+struct LastBox {
+    uint64_t scope = 0;
+    const void* metatable = nullptr;
+};
+thread_local uint64_t openScope = 0;
+thread_local uint64_t scopeCount = 0;
+thread_local LastBox lastBox;
+
+}  // namespace
+
+BoxLookupScope::BoxLookupScope() : outer_(openScope) { openScope = ++scopeCount; }
+
+BoxLookupScope::~BoxLookupScope() {
+    openScope = outer_;
+    lastBox = {};
+}
+
 Box* toBox(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
     if (!lua_getmetatable(L, idx)) return nullptr;
-    bool ours = registry::isBoxMetatable(L, -1);
+    const void* metatable = lua_topointer(L, -1);
+    const bool remembered = openScope != 0 && lastBox.scope == openScope && lastBox.metatable == metatable;
+    const bool ours = remembered || registry::isBoxMetatable(L, -1);
     lua_pop(L, 1);
-    return ours ? static_cast<Box*>(lua_touserdata(L, idx)) : nullptr;
+    if (!ours) return nullptr;
+    if (openScope != 0) lastBox = {openScope, metatable};
+    return static_cast<Box*>(lua_touserdata(L, idx));
 }
 
 }  // namespace bridge

@@ -80,6 +80,22 @@ void pushBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, voi
 // The box at idx, or null when the slot holds something else.
 Box* toBox(lua_State* L, int idx);
 
+// Open while a bound call checks and converts its arguments: the metatable that checking
+// an argument found to be a box metatable is recognised again by identity, so converting
+// the same argument (or another of that type) skips the marker lookup. Box metatables stay
+// in the registry for the VM's life, so the one remembered cannot be replaced by another
+// table inside the scope; scopes nest, and outside one nothing is remembered.
+class BoxLookupScope {
+public:
+    BoxLookupScope();
+    ~BoxLookupScope();
+    BoxLookupScope(const BoxLookupScope&) = delete;
+    BoxLookupScope& operator=(const BoxLookupScope&) = delete;
+
+private:
+    uint64_t outer_;
+};
+
 template <class T>
 void pushObject(lua_State* L, const std::shared_ptr<T>& object) {
     if (!object) {
