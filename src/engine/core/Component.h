@@ -45,6 +45,7 @@ public:
     // This component as a behaviour, or null: the frame loop asks it of every component
     // several times a frame, where a dynamic_cast would cost a type-tree walk each time.
     virtual class Behaviour* asBehaviour() { return nullptr; }
+    Component* asComponent() final { return this; }
 
 protected:
     Component() = default;

@@ -84,9 +84,9 @@ void dontDestroyOnLoad(Component& component) {
 
 void ObjectDestroyer::destroyNow(Object& object) {
     if (object.isDestroyed()) return;
-    if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+    if (auto* gameObject = object.asGameObject()) {
         destroyGameObject(*gameObject);
-    } else if (auto* component = dynamic_cast<Component*>(&object)) {
+    } else if (auto* component = object.asComponent()) {
         if (dynamic_cast<Transform*>(component)) {
             Log::error("Can't destroy Transform component of '" + component->name() +
                        "'. If you want to destroy the game object, please call 'Destroy' on the game object "

@@ -29,6 +29,8 @@ public:
     // "/a/b" starts at a root, "a/b" at any depth.
     static std::shared_ptr<GameObject> find(std::string_view nameOrPath);
 
+    GameObject* asGameObject() final { return this; }
+
     GameObject(CreateKey, std::string name);
     ~GameObject() override;
     const char* typeName() const override { return "GameObject"; }

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+class GameObject;
+class Component;
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object();
@@ -24,6 +27,11 @@ public:
     // Engine type name, for text forms and logs.
     virtual const char* typeName() const { return "Object"; }
     std::string toString() const;
+
+    // This object as a game object or a component, or null: destroying an asset asks both,
+    // where a dynamic_cast would walk the type tree each time.
+    virtual GameObject* asGameObject() { return nullptr; }
+    virtual Component* asComponent() { return nullptr; }
 
 protected:
     // Marks the object destroyed; subclasses extend the teardown (components first).
