@@ -55,9 +55,9 @@ void installAssetUnloader() {
     s.unloaderInstalled = true;
     RecycleBin::setAssetUnloader({
         [](const std::shared_ptr<engine::Object>& object) {
-            auto asset = std::dynamic_pointer_cast<engine::Asset>(object);
+            engine::Asset* asset = object ? object->asAsset() : nullptr;
             if (engine::isNull(asset) || AssetRequest::isHeld(*asset)) return;
-            engine::Resources::unloadAsset(asset);
+            engine::Resources::unloadAsset(std::shared_ptr<engine::Asset>(object, asset));
         },
         [] { engine::Resources::unloadUnusedAssets(); },
     });

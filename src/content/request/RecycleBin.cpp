@@ -27,7 +27,8 @@ using Recyclables = std::vector<std::shared_ptr<IRecyclable>>;
 RecycleBin::AssetUnloader engineUnloader() {
     return {
         [](const std::shared_ptr<engine::Object>& object) {
-            if (auto asset = std::dynamic_pointer_cast<engine::Asset>(object)) engine::Resources::unloadAsset(asset);
+            if (auto* asset = object ? object->asAsset() : nullptr)
+                engine::Resources::unloadAsset(std::shared_ptr<engine::Asset>(object, asset));
         },
         [] { engine::Resources::unloadUnusedAssets(); },
     };

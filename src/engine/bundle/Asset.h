@@ -22,6 +22,7 @@ public:
     const char* typeName() const override { return "Asset"; }
     // Whether this is an ObjectTemplate (asked on every unload; cheaper than a cast).
     virtual bool isObjectTemplate() const { return false; }
+    Asset* asAsset() final { return this; }
 
 protected:
     explicit Asset(std::string name) : Object(std::move(name)) {}

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Asset;
 class GameObject;
 class Component;
 
@@ -28,10 +29,11 @@ public:
     virtual const char* typeName() const { return "Object"; }
     std::string toString() const;
 
-    // This object as a game object or a component, or null: destroying an asset asks both,
-    // where a dynamic_cast would walk the type tree each time.
+    // This object as a game object, a component or an asset, or null: destroying and
+    // unloading ask these of every object, where a dynamic_cast would walk the type tree.
     virtual GameObject* asGameObject() { return nullptr; }
     virtual Component* asComponent() { return nullptr; }
+    virtual Asset* asAsset() { return nullptr; }
 
 protected:
     // Marks the object destroyed; subclasses extend the teardown (components first).
