@@ -130,6 +130,7 @@ void LuaState::dispose() {
     lua_State* L = handle_->L;
     // Late references must neither touch the closed state nor release into it.
     handle_->L = nullptr;
+    forgetBoxLookups();
     lua_close(L);
     started_ = false;
 }

@@ -1,5 +1,7 @@
 #include "script/bridge/Registry.h"
 
+#include "script/bridge/TypeInfo.h"
+
 namespace bridge::registry {
 namespace {
 
@@ -67,6 +69,7 @@ void pushMetatable(lua_State* L, const TypeInfo* type) {
 }
 
 void setMetatable(lua_State* L, const TypeInfo* type) {
+    forgetBoxLookups();
     markBoxMetatable(L, -1);
     pushRegistryTable(L, &metatablesKey);
     lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));

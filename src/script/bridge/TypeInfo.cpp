@@ -118,6 +118,8 @@ thread_local LastBox lastBox;
 
 BoxLookupScope::BoxLookupScope() : outer_(openScope) { openScope = ++scopeCount; }
 
+void forgetBoxLookups() { lastBox = {}; }
+
 BoxLookupScope::~BoxLookupScope() {
     openScope = outer_;
     lastBox = {};

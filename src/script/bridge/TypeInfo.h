@@ -83,8 +83,9 @@ Box* toBox(lua_State* L, int idx);
 // Open while a bound call checks and converts its arguments: the metatable that checking
 // an argument found to be a box metatable is recognised again by identity, so converting
 // the same argument (or another of that type) skips the marker lookup. Box metatables stay
-// in the registry for the VM's life, so the one remembered cannot be replaced by another
-// table inside the scope; scopes nest, and outside one nothing is remembered.
+// in the registry for the VM's life, and replacing one or closing a VM forgets what was
+// remembered, so no other table can take its address inside the scope; scopes nest, and
+// outside one nothing is remembered.
 class BoxLookupScope {
 public:
     BoxLookupScope();
@@ -95,6 +96,9 @@ public:
 private:
     uint64_t outer_;
 };
+// Forgets the box metatable a scope remembers: a type's metatable is being replaced, or a
+// VM is closing, so the remembered table may be freed and its address reused.
+void forgetBoxLookups();
 
 template <class T>
 void pushObject(lua_State* L, const std::shared_ptr<T>& object) {
