@@ -20,17 +20,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Reset.h"
 
+#include "FuzzCheck.h"
+
 using namespace engine;
 
 namespace {
-
-#define check(condition)                                                                   \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
-            std::fprintf(stderr, "property failed: %s (line %d)\n", #condition, __LINE__); \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (false)
 
 void loadEverything(AssetBundle& bundle) {
     const auto& entries = bundle.toc().entries();

@@ -10,18 +10,11 @@
 #include "serialize/buffer/TBinaryData.h"
 #include "serialize/text/Codecs.h"
 
+#include "FuzzCheck.h"
+
 using namespace serialize;
 
 namespace {
-
-// Reports the broken property before stopping, so a crash input explains itself.
-#define check(condition)                                                     \
-    do {                                                                     \
-        if (!(condition)) {                                                  \
-            std::fprintf(stderr, "property failed: %s (line %d)\n", #condition, __LINE__); \
-            std::abort();                                                    \
-        }                                                                    \
-    } while (false)
 
 void checkPositions(const TMemoryBufferEx& buffer) {
     check(buffer.ReadPos() >= 0);

@@ -13,18 +13,11 @@
 #include "serialize/stream/NetStreamOut.h"
 #include "serialize/stream/NetVariant.h"
 
+#include "FuzzCheck.h"
+
 using namespace serialize;
 
 namespace {
-
-// Reports the broken property before stopping, so a crash input explains itself.
-#define check(condition)                                                     \
-    do {                                                                     \
-        if (!(condition)) {                                                  \
-            std::fprintf(stderr, "property failed: %s (line %d)\n", #condition, __LINE__); \
-            std::abort();                                                    \
-        }                                                                    \
-    } while (false)
 
 struct Pair : INetSerializable {
     int32_t key = 0;
