@@ -45,13 +45,7 @@ template <class Callbacks>
 void notify(const Callbacks& callbacks, DownloadRequestBatch& batch) {
     for (const auto& callback : callbacks) {
         if (!callback) continue;
-        try {
-            callback(batch);
-        } catch (const std::exception& error) {
-            engine::Log::exception(error);
-        } catch (...) {
-            engine::Log::exception("unknown exception in a download batch callback");
-        }
+        engine::Log::guarded([&] { callback(batch); }, "unknown exception in a download batch callback");
     }
 }
 

@@ -22,13 +22,7 @@ const std::string kNoUrl;
 // others from hearing, nor leave the downloader half-way through its frame.
 template <class Call>
 void notifyGuarded(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        engine::Log::exception(error);
-    } catch (...) {
-        engine::Log::exception("unknown exception in a download callback");
-    }
+    engine::Log::guarded(std::forward<Call>(call), "unknown exception in a download callback");
 }
 
 // One step of a blocking wait: fresh transfer states, then a short pause when nothing is

@@ -13,13 +13,7 @@ namespace {
 // of it, nor leave the scheduler half-way through its pass.
 template <class Call>
 void notifyGuarded(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        engine::Log::exception(error);
-    } catch (...) {
-        engine::Log::exception("unknown exception in a completion callback");
-    }
+    engine::Log::guarded(std::forward<Call>(call), "unknown exception in a completion callback");
 }
 
 }  // namespace

@@ -205,13 +205,7 @@ void SceneRequest::onDispose() {
     for (const auto& action : actions) {
         if (!action) continue;
         // One faulty listener must not keep the others from hearing of the unload.
-        try {
-            action(*this);
-        } catch (const std::exception& error) {
-            engine::Log::exception(error);
-        } catch (...) {
-            engine::Log::exception("unknown exception in an unloaded action");
-        }
+        engine::Log::guarded([&] { action(*this); }, "unknown exception in an unloaded action");
     }
     manifestAsset.reset();
     loadedScene = {};

@@ -32,15 +32,9 @@ void addFrameSystem() {
     Player::addSystem(PlayerPhase::EarlyUpdate, [] { AssetLoadOperation::advanceAll(); });
 }
 
-template <class F>
-void guarded(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        Log::exception(error);
-    } catch (...) {
-        Log::exception("unknown exception in an asset load handler");
-    }
+template <class Call>
+void guarded(Call&& call) {
+    engine::Log::guarded(std::forward<Call>(call), "unknown exception in an asset load handler");
 }
 
 }  // namespace

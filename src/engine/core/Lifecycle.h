@@ -34,13 +34,7 @@ public:
     // Runs a callback; an exception escaping it goes to the exception log.
     template <class F>
     static void guarded(F&& callback) {
-        try {
-            std::forward<F>(callback)();
-        } catch (const std::exception& error) {
-            Log::exception(error);
-        } catch (...) {
-            Log::exception("unknown exception in a component callback");
-        }
+        Log::guarded(std::forward<F>(callback), "unknown exception in a component callback");
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,20 @@ public:
     static Sink setSink(Sink sink);
     // Lines below this severity are dropped by the default sink (not by custom sinks).
     static void setStderrThreshold(LogSeverity minimum);
+
+    // Runs a callback that must not stop its caller (a notification, a frame callback): an
+    // exception escaping it goes to the exception log, one that is no std::exception as
+    // `unknownMessage`.
+    template <class F>
+    static void guarded(F&& callback, std::string_view unknownMessage) {
+        try {
+            std::forward<F>(callback)();
+        } catch (const std::exception& error) {
+            exception(error);
+        } catch (...) {
+            exception(unknownMessage);
+        }
+    }
 };
 
 struct LogLine {
