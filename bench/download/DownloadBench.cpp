@@ -36,6 +36,7 @@
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequests.h"
 #include "support/NginxServer.h"
+#include "support/RatioReporter.h"
 
 extern char** environ;
 
@@ -289,50 +290,21 @@ BENCHMARK(BM_EngineWebRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->R
 BENCHMARK(BM_CurlBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_CurlParallel3Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 
-// Prints the side-by-side speed ratios once the runs are in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                seconds_[name] = run.GetAdjustedRealTime();
-                medians_.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred && !medians_.count(name)) {
-                seconds_[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("computeHash speed / md5sum speed", "BM_ComputeHash", "BM_Md5sumBaseline");
-        ratio("hash job speed / md5sum speed", "BM_HashJobOffTheFrame", "BM_Md5sumBaseline");
-        ratio("downloader throughput / curl throughput", "BM_DownloaderFetch", "BM_CurlBaseline");
-        ratio("downloader throughput / curl --parallel-max 3 throughput", "BM_DownloaderFetch",
-              "BM_CurlParallel3Baseline");
-        ratio("engine web requests throughput / curl throughput", "BM_EngineWebRequests", "BM_CurlBaseline");
-        ratio("downloader throughput / engine web requests throughput", "BM_DownloaderFetch", "BM_EngineWebRequests");
-    }
-
-private:
-    void ratio(const char* label, const char* ours, const char* baseline) {
-        auto a = seconds_.find(ours);
-        auto b = seconds_.find(baseline);
-        if (a != seconds_.end() && b != seconds_.end() && a->second > 0)
-            std::printf("%s: %.2f\n", label, b->second / a->second);
-    }
-
-    std::map<std::string, double> seconds_;
-    std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Speed ratios: the baseline's time over ours.
     RatioReporter reporter;
+    reporter.addRatio("computeHash speed / md5sum speed", "BM_Md5sumBaseline", "BM_ComputeHash");
+    reporter.addRatio("hash job speed / md5sum speed", "BM_Md5sumBaseline", "BM_HashJobOffTheFrame");
+    reporter.addRatio("downloader throughput / curl throughput", "BM_CurlBaseline", "BM_DownloaderFetch");
+    reporter.addRatio("downloader throughput / curl --parallel-max 3 throughput", "BM_CurlParallel3Baseline",
+                      "BM_DownloaderFetch");
+    reporter.addRatio("engine web requests throughput / curl throughput", "BM_CurlBaseline", "BM_EngineWebRequests");
+    reporter.addRatio("downloader throughput / engine web requests throughput", "BM_EngineWebRequests",
+                      "BM_DownloaderFetch");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

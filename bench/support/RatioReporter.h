@@ -23,7 +23,8 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 seconds_[name] = run.GetAdjustedRealTime();
                 medians_.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(name)) {
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred &&
+                       !medians_.count(name)) {
                 seconds_[name] = run.GetAdjustedRealTime();
             }
         }
