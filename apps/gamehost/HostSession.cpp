@@ -163,7 +163,7 @@ int HostSession::run(const FrameObserver& observer) {
         }
         engine::InputReplayPlayer::install(std::move(*replay.replay));
     }
-    engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
+    engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
     engine::SceneManager::setActiveScene(start);
     auto launcherObject = engine::GameObject::create("Launcher");
     auto launcher = launcherObject->addComponent<host::Launcher>();

@@ -141,7 +141,7 @@ public:
         auto shipped = std::make_shared<content::PackageAssets>();
         shipped->setData(p.hashes);
         content::Assets::setPackageAssets(shipped);
-        engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity"));
+        engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene"));
         content::RequestScheduler::enable();
         content::RecycleBin::enable();
         content::Downloader::enable();

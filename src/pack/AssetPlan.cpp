@@ -68,10 +68,9 @@ std::map<std::string, std::string> applyRules(const std::vector<PatternRule>& ru
 // Source forms that the packer compiles; everything else is packed as its bytes.
 AssetKind kindByExtension(const std::string& path) {
     static const std::map<std::string, AssetKind, std::less<>> kinds = {
-        {"prefab", AssetKind::Template},       {"scene", AssetKind::Scene},       {"unity", AssetKind::Scene},
-        {"asset", AssetKind::Data},            {"mat", AssetKind::Data},          {"controller", AssetKind::Data},
-        {"playable", AssetKind::Data},         {"anim", AssetKind::Data},         {"shader", AssetKind::Data},
-        {"shadervariants", AssetKind::Data},
+        {"prefab", AssetKind::Template}, {"scene", AssetKind::Scene},     {"asset", AssetKind::Data},
+        {"mat", AssetKind::Data},        {"controller", AssetKind::Data}, {"playable", AssetKind::Data},
+        {"anim", AssetKind::Data},       {"shader", AssetKind::Data},     {"shadervariants", AssetKind::Data},
     };
     auto it = kinds.find(extensionOf(path));
     return it == kinds.end() ? AssetKind::Text : it->second;

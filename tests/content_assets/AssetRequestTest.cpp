@@ -153,7 +153,7 @@ TEST_F(AssetRequestTest, AddressesAndLabelsMissingFromTheCatalogueGiveNone) {
     EXPECT_FALSE(Asset::loadAssetAsync("Assets/Nope.png"));
     EXPECT_FALSE(Asset::loadAsset("Assets/Nope.png"));
     EXPECT_FALSE(Asset::loadAssets("nolabel"));
-    EXPECT_FALSE(Asset::loadScene("Assets/Levels/Nope.unity", false));
+    EXPECT_FALSE(Asset::loadScene("Assets/Levels/Nope.scene", false));
     EXPECT_FALSE(Asset::instantiate("Assets/Nope.prefab"));
     EXPECT_FALSE(RequestScheduler::working()) << "nothing was sent";
     EXPECT_EQ(log.count("not find:Assets/Nope.png"), 2u);

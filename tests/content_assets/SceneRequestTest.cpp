@@ -19,7 +19,7 @@ namespace {
 using EResult = Request::EResult;
 using ::testing::ElementsAre;
 
-std::string level(const std::string& name) { return "Assets/Levels/" + name + ".unity"; }
+std::string level(const std::string& name) { return "Assets/Levels/" + name + ".scene"; }
 
 engine::ObjectTreeRecord sceneTree(const std::string& name) {
     engine::ObjectTreeRecord tree;

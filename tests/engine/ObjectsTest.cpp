@@ -156,7 +156,7 @@ TEST_F(ObjectsTest, SingleInstanceComponentSurvivesAndDuplicatesGo) {
     EXPECT_EQ(Manager::registered.lock(), kept);
 
     auto forest = std::make_shared<engine::MemorySceneLoader>();
-    forest->add("Forest.unity", nullptr, 0);
+    forest->add("Forest.scene", nullptr, 0);
     engine::SceneManager::addLoader(forest);
     engine::SceneManager::loadScene("Forest");
     EXPECT_FALSE(first->isDestroyed());

@@ -31,13 +31,13 @@ class SceneTest : public EngineTest {
 protected:
     SceneTest() {
         SceneManager::addLoader(loader);
-        start = SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
-        loader->add("Assets/Levels/Forest.unity", [this](Scene) {
+        start = SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
+        loader->add("Assets/Levels/Forest.scene", [this](Scene) {
             auto root = engine::GameObject::create("forest root");
             seer = root->addComponent<SeesSibling>();
             root->addComponent<Marker>();
         });
-        loader->add("Assets/Levels/Cave.unity", [](Scene) { engine::GameObject::create("cave root"); }, 3);
+        loader->add("Assets/Levels/Cave.scene", [](Scene) { engine::GameObject::create("cave root"); }, 3);
     }
 
     std::vector<std::string> changes;
@@ -49,16 +49,29 @@ protected:
 TEST_F(SceneTest, FirstSceneIsActiveAndTakesNewObjects) {
     EXPECT_EQ(SceneManager::activeScene(), start);
     EXPECT_EQ(start.name(), "Start");
-    EXPECT_EQ(start.path(), "Assets/Scenes/Start.unity");
+    EXPECT_EQ(start.path(), "Assets/Scenes/Start.scene");
     EXPECT_TRUE(start.isLoaded());
     auto object = engine::GameObject::create("x");
     EXPECT_EQ(object->scene(), start);
     EXPECT_EQ(start.rootCount(), 1);
     EXPECT_EQ(SceneManager::getSceneByName("Start"), start);
-    EXPECT_EQ(SceneManager::getSceneByPath("Assets/Scenes/Start.unity"), start);
+    EXPECT_EQ(SceneManager::getSceneByPath("Assets/Scenes/Start.scene"), start);
     EXPECT_FALSE(SceneManager::getSceneByName("Nowhere").isValid());
     EXPECT_FALSE(SceneManager::createScene("Start").isValid());
     EXPECT_EQ(SceneManager::sceneCount(), 1);
+}
+
+TEST_F(SceneTest, NamesAreLookedUpByNameOnly) {
+    // A path that reads like another scene's name neither stands for that name nor hides it.
+    auto cellar = SceneManager::createScene("Cellar", "Vault");
+    auto vault = SceneManager::createScene("Vault");
+    ASSERT_TRUE(vault.isValid());
+    EXPECT_EQ(SceneManager::getSceneByName("Vault"), vault);
+    EXPECT_EQ(SceneManager::getSceneByPath("Vault"), cellar);
+    EXPECT_FALSE(SceneManager::createScene("Vault").isValid());
+    EXPECT_TRUE(log.contains("Cannot create a new scene 'Vault': a scene with that name is already loaded."));
+    EXPECT_FALSE(SceneManager::getSceneByName("Assets/Scenes/Start.scene").isValid());
+    EXPECT_EQ(SceneManager::sceneCount(), 3);
 }
 
 TEST_F(SceneTest, ActiveSceneChangeIsNotified) {
@@ -115,7 +128,7 @@ TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsSurvivors) {
 }
 
 TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentAndHoldsLaterLoads) {
-    auto cave = SceneManager::loadSceneAsync("Assets/Levels/Cave.unity", LoadSceneMode::Additive);
+    auto cave = SceneManager::loadSceneAsync("Assets/Levels/Cave.scene", LoadSceneMode::Additive);
     cave->setAllowSceneActivation(false);
     auto forest = SceneManager::loadSceneAsync("Forest", LoadSceneMode::Additive);
     frame();

@@ -217,11 +217,11 @@ TEST_F(AssetLoadTest, SingleAssetsAndUnusedOnesCanBeReleasedApart) {
 
 TEST_F(AssetLoadTest, ScenesAreNotAssets) {
     BundleWriter writer("scenes");
-    writer.addScene("Assets/Levels/Town.unity", {});
+    writer.addScene("Assets/Levels/Town.scene", {});
     auto bundle = open(writer);
-    EXPECT_EQ(bundle->loadAsset("Assets/Levels/Town.unity"), nullptr);
+    EXPECT_EQ(bundle->loadAsset("Assets/Levels/Town.scene"), nullptr);
     EXPECT_TRUE(log.contains(
-        "Bundle 'scenes': entry 'Assets/Levels/Town.unity' is a scene; load it through the scene manager"));
+        "Bundle 'scenes': entry 'Assets/Levels/Town.scene' is a scene; load it through the scene manager"));
 }
 
 TEST_F(AssetLoadTest, AFileThatShrinksUnderAnOpenBundleFailsItsReads) {

@@ -18,7 +18,7 @@ protected:
         BundleWriter writer("async");
         writer.addText("big.txt", std::string(1000, 'x'));
         writer.addText("small.txt", "small");
-        writer.addScene("Assets/Levels/Town.unity", {});
+        writer.addScene("Assets/Levels/Town.scene", {});
         writer.addData("sheet", {"Texture", {}});
         writer.addData("sheet/a", {"Sprite", {}});
         writer.addData("sheet/b", {"Sprite", {}});
@@ -110,8 +110,8 @@ TEST_F(AsyncLoadTest, FailuresArriveAsStatusAndText) {
     AssetLoadOperation::setBytesPerFrame(100);
     std::vector<Case> cases = {
         {broken->loadAssetAsync("none.txt"), AssetLoadStatus::NotFound, "Bundle 'async' has no entry 'none.txt'"},
-        {broken->loadAssetAsync("Assets/Levels/Town.unity"), AssetLoadStatus::WrongKind,
-         "Bundle 'async': entry 'Assets/Levels/Town.unity' is a scene; load it through the scene manager"},
+        {broken->loadAssetAsync("Assets/Levels/Town.scene"), AssetLoadStatus::WrongKind,
+         "Bundle 'async': entry 'Assets/Levels/Town.scene' is a scene; load it through the scene manager"},
         {broken->loadAssetAsync("small.txt"), AssetLoadStatus::Failed,
          "Bundle 'async': entry 'small.txt' is corrupt (checksum mismatch)"},
         {broken->loadAssetAsync("big.txt"), AssetLoadStatus::Failed,

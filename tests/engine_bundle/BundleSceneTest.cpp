@@ -42,8 +42,8 @@ protected:
         ObjectTreeRecord cave;
         cave.add("Bat");
         BundleWriter writer("levels");
-        writer.addScene("Assets/Levels/Town.unity", town());
-        writer.addScene("Assets/Levels/Cave.unity", cave);
+        writer.addScene("Assets/Levels/Town.scene", town());
+        writer.addScene("Assets/Levels/Cave.scene", cave);
         bytes = bundle_test::build(writer);
     }
     ~BundleSceneTest() override { ComponentTypes::remove("GateKeeper"); }
@@ -65,7 +65,7 @@ TEST_F(BundleSceneTest, ScenesLoadByPathOrNameSingleOrAdditive) {
     ASSERT_TRUE(townLoad);
     frame();
     ASSERT_TRUE(townLoad->isDone());
-    Scene townScene = SceneManager::getSceneByPath("Assets/Levels/Town.unity");
+    Scene townScene = SceneManager::getSceneByPath("Assets/Levels/Town.scene");
     ASSERT_TRUE(townScene.isLoaded());
     EXPECT_EQ(townScene.name(), "Town");
     EXPECT_EQ(SceneManager::activeScene(), townScene);
@@ -75,7 +75,7 @@ TEST_F(BundleSceneTest, ScenesLoadByPathOrNameSingleOrAdditive) {
     ASSERT_TRUE(fountain);
     EXPECT_EQ(fountain->getComponent<PropertiesComponent>()->get<bool>("water"), true);
 
-    auto caveLoad = SceneManager::loadSceneAsync("Assets/Levels/Cave.unity", LoadSceneMode::Additive);
+    auto caveLoad = SceneManager::loadSceneAsync("Assets/Levels/Cave.scene", LoadSceneMode::Additive);
     frame();
     ASSERT_TRUE(caveLoad->isDone());
     EXPECT_EQ(SceneManager::sceneCount(), 2);
@@ -119,9 +119,9 @@ TEST_F(BundleSceneTest, ADamagedSceneFailsItsLoadAtOnce) {
     AssetBundle::loadFromMemory(damaged);
 
     EXPECT_EQ(SceneManager::loadSceneAsync("Town"), nullptr);
-    EXPECT_TRUE(log.contains("Bundle 'levels': entry 'Assets/Levels/Town.unity' is corrupt (checksum mismatch)"));
+    EXPECT_TRUE(log.contains("Bundle 'levels': entry 'Assets/Levels/Town.scene' is corrupt (checksum mismatch)"));
     EXPECT_TRUE(log.contains("Scene 'Town' couldn't be opened."));
-    EXPECT_FALSE(SceneManager::loadScene("Assets/Levels/Town.unity"));
+    EXPECT_FALSE(SceneManager::loadScene("Assets/Levels/Town.scene"));
     EXPECT_TRUE(SceneManager::loadScene("Cave"));  // the other scene is intact
 }
 

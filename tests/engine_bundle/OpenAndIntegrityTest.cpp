@@ -78,13 +78,13 @@ TEST_F(BundleTest, ProtectedFileOpensExactlyAtItsOffset) {
 TEST_F(BundleTest, TableOfContentsNamesEveryEntryWithItsKind) {
     BundleWriter writer("mixed");
     writer.addText("t.json", "{}");
-    writer.addScene("Assets/Levels/Town.unity", {});
+    writer.addScene("Assets/Levels/Town.scene", {});
     writer.addData("s.png/icon", DataRecord{"Sprite", {}});
     auto bundle = AssetBundle::loadFromMemory(bundle_test::build(writer));
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->entryCount(), 3u);
     EXPECT_THAT(bundle->allAssetNames(), ElementsAre("t.json", "s.png/icon"));
-    EXPECT_THAT(bundle->allScenePaths(), ElementsAre("Assets/Levels/Town.unity"));
+    EXPECT_THAT(bundle->allScenePaths(), ElementsAre("Assets/Levels/Town.scene"));
     EXPECT_EQ(bundle->entryKind("s.png/icon"), BundleEntryKind::Data);
     EXPECT_EQ(bundle->entryKind("missing"), std::nullopt);
 }

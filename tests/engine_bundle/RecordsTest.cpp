@@ -130,7 +130,7 @@ TEST(Records, AnOutOfRangeBoolIsRefused) {
 TEST(Writer, RefusesWhatTheReaderWouldNotOpen) {
     BundleWriter writer("w");
     ASSERT_TRUE(writer.addText("a", "1"));
-    ASSERT_TRUE(writer.addScene("Assets/S.unity", {}));
+    ASSERT_TRUE(writer.addScene("Assets/S.scene", {}));
     ASSERT_TRUE(writer.addData("atlas", {"Texture", {}}));
     ASSERT_TRUE(writer.addData("atlas/icon", {"Sprite", {}}));
     struct Case {
@@ -142,7 +142,7 @@ TEST(Writer, RefusesWhatTheReaderWouldNotOpen) {
         {[](auto& w) { return w.addText("", "2"); }, "bad entry name ''"},
         {[](auto& w) { return w.addText(std::string(5000, 'n'), ""); }, "bad entry name"},
         {[](auto& w) { return w.addData("d", {"", {}}); }, "data 'd': bad data type name"},
-        {[](auto& w) { return w.setOwner("a", "Assets/S.unity"); }, "'a' cannot be a sub-asset of 'Assets/S.unity'"},
+        {[](auto& w) { return w.setOwner("a", "Assets/S.scene"); }, "'a' cannot be a sub-asset of 'Assets/S.scene'"},
         {[](auto& w) { return w.setOwner("a", "a"); }, "'a' cannot be a sub-asset of 'a'"},
         {[](auto& w) { return w.setOwner("a", "nothing"); }, "setOwner: unknown entry"},
     };

@@ -11,7 +11,7 @@ using host::Launcher;
 class LauncherTest : public HostTest {
 protected:
     LauncherTest() {
-        start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
+        start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
         engine::SceneManager::setActiveScene(start);
         chunk("main", R"(
             seen = {}

@@ -118,7 +118,7 @@ TEST_F(InputHandlerTest, TheLauncherRunsTheFramePassBeforeLateUpdateAndTearsItDo
     content::Assets::setHotUpdate(false);
     host::composeHost();
     host::Launcher::loadMainChunk = false;
-    auto start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
+    auto start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
     engine::SceneManager::setActiveScene(start);
     auto launcher = engine::GameObject::create("Launcher")->addComponent<host::Launcher>();
     frame();

@@ -98,7 +98,7 @@ protected:
         content::Assets::reset();
         content::LauncherParam::reload();
         engine::WebRequests::setTransport(server);
-        engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity");
+        engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
         engine::SceneManager::setActiveScene(start);
     }
 

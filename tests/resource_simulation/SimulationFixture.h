@@ -34,7 +34,7 @@ protected:
         content::Assets::reset();
         SimulationMode::start(tree().string());
         content::AssetsBundleSystemInitialize::enableComponents();
-        engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Start", "Assets/Scenes/Start.unity"));
+        engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene"));
     }
     ~SimulationTest() override {
         engine::resetForTests();

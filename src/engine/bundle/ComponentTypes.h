@@ -1,11 +1,12 @@
 #pragma once
 // The component types that object templates and scenes may name, each with a factory and
 // setters for the properties their records carry. Subsystems register their components at
-// start-up; "Properties" (PropertiesComponent) is always there. Registrations survive
-// engine resets: they are configuration, not state. Main thread only.
+// set-up, each its own types; "Properties" (PropertiesComponent) is always there.
+// Registrations survive engine resets: they are configuration, not state. Main thread only.
 //
 //   engine::ComponentTypes::define<Spinner>("Spinner")
 //       .property("speed", &Spinner::setSpeed)          // converted with propertyAs<float>
+//       .property("turns", &Spinner::turns)             // a public field, converted alike
 //       .property("axis", [](Spinner& s, const engine::PropertyValue& v) { ... return true; });
 //
 // Components that should appear in instances must implement Component::clone().
@@ -61,6 +62,18 @@ public:
             auto converted = propertyAs<Value>(value);
             if (!converted) return false;
             (static_cast<T&>(component).*setter)(*converted);
+            return true;
+        });
+        return *this;
+    }
+
+    template <class V>
+        requires(!std::is_function_v<V>)
+    ComponentTypeBuilder& property(std::string name, V T::*field) {
+        type_.property(std::move(name), [field](Component& component, const PropertyValue& value) {
+            auto converted = propertyAs<V>(value);
+            if (!converted) return false;
+            static_cast<T&>(component).*field = *converted;
             return true;
         });
         return *this;

@@ -21,7 +21,7 @@ struct SceneInfo {
     int buildIndex = -1;
 };
 
-// The file name of `path` without its extension: "Assets/Levels/Forest.unity" -> "Forest".
+// The file name of `path` without its extension: "Assets/Levels/Forest.scene" -> "Forest".
 std::string sceneNameFromPath(std::string_view path);
 
 // One scene's content being read.

@@ -160,7 +160,7 @@ Scene SceneManager::createScene(std::string name, std::string path) {
         Log::error("Cannot create a scene without a name.");
         return {};
     }
-    if (getSceneByName(name).isValid() && getSceneByName(name).name() == name) {
+    if (getSceneByName(name).isValid()) {
         Log::error("Cannot create a new scene '" + name + "': a scene with that name is already loaded.");
         return {};
     }
@@ -191,7 +191,7 @@ Scene SceneManager::sceneAt(int index) {
 Scene SceneManager::getSceneByName(std::string_view name) {
     for (int handle : state().loaded) {
         auto* r = scene_detail::record(handle);
-        if (r && (r->name == name || (!r->path.empty() && r->path == name))) return Scene(handle);
+        if (r && r->name == name) return Scene(handle);
     }
     return {};
 }

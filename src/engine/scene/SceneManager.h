@@ -30,7 +30,8 @@ public:
     // Loaded scenes (also those whose content is being built), without the persistent one.
     static int sceneCount();
     static Scene sceneAt(int index);  // invalid out of range
-    static Scene getSceneByName(std::string_view name);  // name or path, first match
+    // The first loaded scene of that name; paths are looked up by getSceneByPath only.
+    static Scene getSceneByName(std::string_view name);
     static Scene getSceneByPath(std::string_view path);
     // The scene named "DontDestroyOnLoad" that holds the objects surviving scene loads.
     static Scene dontDestroyOnLoadScene();

@@ -1,9 +1,11 @@
 #include "host/boot/Composition.h"
 
 #include "host/boot/LauncherHooks.h"
+#include "host/display/DisplayComponentTypes.h"
 #include "host/display/ResolutionManager.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
+#include "util/gizmo/UtilComponentTypes.h"
 
 namespace host {
 
@@ -11,6 +13,7 @@ void composeHost() {
     auto& hooks = LauncherHooks::current();
 
     // Display settings and gestures.
+    registerDisplayComponentTypes();
     hooks.initResolution = [] { ResolutionManager::init(0); };
     hooks.initInput = [] { input::InputHandler::Instance()->init(); };
     hooks.gestureFrame = [] { input::InputManager::Update(); };
@@ -19,6 +22,9 @@ void composeHost() {
         // The registered handler only: teardown must not create one.
         if (auto handler = input::InputHandler::Registered()) handler->Destory();
     };
+
+    // Utilities.
+    util::registerUtilComponentTypes();
 }
 
 }  // namespace host

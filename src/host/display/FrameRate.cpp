@@ -32,6 +32,13 @@ void FrameRate::resetCounters() {
     _frameNumber = 0;
 }
 
+std::shared_ptr<engine::Component> FrameRate::clone() const {
+    auto copy = std::make_shared<FrameRate>();
+    copy->Fram = Fram;
+    copy->enableLog = enableLog;
+    return copy;
+}
+
 void FrameRate::onEnable() {
     if (guiPass_ == 0) {
         std::weak_ptr<FrameRate> self = std::static_pointer_cast<FrameRate>(shared_from_this());

@@ -4,6 +4,7 @@
 // the frames per second once a second of real time and shows "FPS:<n>" in the bottom left
 // corner in the immediate-mode UI pass. The counters are shared by every instance.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 
@@ -24,6 +25,9 @@ public:
     // Release builds (UtilProxy.isRelease(): the launcher parameters' aab flag) show nothing.
     static bool isRelease();
     static void resetCounters();
+
+    // Templates that carry one give each instance a copy of the authored fields.
+    std::shared_ptr<engine::Component> clone() const override;
 
 protected:
     void onEnable() override;

@@ -35,7 +35,7 @@ public:
     // Binds a loaded engine scene; true when the scene carries a scene root.
     bool OnLoaded(engine::Scene loaded);
 
-    // "Assets/Levels/Forest.unity" -> "Forest".
+    // "Assets/Levels/Forest.scene" -> "Forest".
     static std::string nameOfPath(const std::string& path);
 };
 
