@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "script/bridge/Bridge.h"
+#include "script/bridge/ScriptErrors.h"
 #include "script/vm/Lua.h"
 
 namespace gamehost {
@@ -37,6 +38,9 @@ public:
                 succeeded_ = true;
                 return false;
             }
+        } catch (const bridge::LuaException& e) {
+            error_ = e.traceback().empty() ? e.what() : std::string(e.what()) + "\n" + e.traceback();
+            return false;
         } catch (const std::exception& e) {
             error_ = e.what();
             return false;
@@ -94,6 +98,7 @@ int execScript(const std::string& file, SessionOptions options, long frames) {
         std::cerr << "gamehost exec: the host did not start within " << bootFrameLimit << " frames\n";
         return 1;
     }
+    if (session.stoppedAtScriptError()) return bridge::ScriptErrors::kStopStatus;
     if (!session.bootError().empty()) {
         std::cerr << "gamehost exec: the host did not start: " << session.bootError() << "\n";
         return 1;

@@ -16,6 +16,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputReplayPlayer.h"
+#include "engine/log/Console.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Player.h"
@@ -27,6 +28,7 @@
 #include "host/boot/Launcher.h"
 #include "resource/simulation/SimulatedContent.h"
 #include "resource/simulation/SimulationMode.h"
+#include "script/bridge/ScriptErrors.h"
 #include "script/startup/LuaHelper.h"
 #include "script/vm/Lua.h"
 
@@ -117,7 +119,9 @@ HostSession::~HostSession() { shutDown(); }
 
 void HostSession::prepareDevice() {
     using engine::Application;
+    engine::Console::keepLinesInOrder();
     engine::Log::setStderrThreshold(parseLevel(options_.logLevel));
+    bridge::ScriptErrors::setStopOnError(options_.stopOnError);
     std::string data = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     std::error_code ec;
     fs::create_directories(data, ec);
@@ -138,6 +142,8 @@ void HostSession::prepareDevice() {
         content::Assets::setHotUpdate(false);
         Application::setDataPath((fs::path(options_.simulateDir) / "Assets").string());
         script::LuaHelper::setAssetLoader([](const std::string& address) { return resource::SimulatedContent::read(address); });
+        // Messages and tracebacks name the file below DIR, which a person can open.
+        script::LuaHelper::setSourceLocator([](const std::string& address) { return resource::SimulatedContent::sourceOf(address); });
     }
     host::Launcher::loadMainChunk = options_.loadMain;
     host::composeHost();
@@ -193,6 +199,11 @@ int HostSession::run(const FrameObserver& observer) {
 
         engine::Player::runFrame();
 
+        if (bridge::ScriptErrors::stopRequested()) {
+            stoppedAtScriptError_ = true;
+            status = bridge::ScriptErrors::kStopStatus;
+            break;
+        }
         if (launcher->bootState() == host::Launcher::BootState::Failed) {
             bootError_ = launcher->bootError();
             status = 1;
@@ -221,6 +232,8 @@ int HostSession::run(const FrameObserver& observer) {
     }
     if (status == 0 && Application::quitRequested()) status = Application::exitCode();
     shutDown();
+    bridge::ScriptErrors::reportAtQuit();
+    if (stoppedAtScriptError_) std::cerr << "gamehost: stopped at the first script error (--stop-on-error)\n";
     return status;
 }
 

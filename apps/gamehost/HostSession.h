@@ -18,6 +18,7 @@ struct SessionOptions {
     std::string inputFile;      // a pointer replay (docs/INPUT.md), played from the first frame
     bool assumeYes = false;     // confirm the start-up update's message boxes without waiting
     std::string storeAddress;   // the application store, opened when a new package is needed
+    bool stopOnError = false;   // end the run after the frame of the first script error
 };
 
 class HostSession {
@@ -35,6 +36,8 @@ public:
 
     // Set when the boot routine failed (the game did not start).
     const std::string& bootError() const { return bootError_; }
+    // With stopOnError: the run ended at a script error (run() returned ScriptErrors::kStopStatus).
+    bool stoppedAtScriptError() const { return stoppedAtScriptError_; }
 
 private:
     void prepareDevice();
@@ -42,6 +45,7 @@ private:
 
     SessionOptions options_;
     std::string bootError_;
+    bool stoppedAtScriptError_ = false;
 };
 
 // The directory of the demo game that ships with the host (its sources, for --simulate).

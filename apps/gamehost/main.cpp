@@ -21,6 +21,7 @@ void addContentOptions(CLI::App* command, gamehost::SessionOptions& options) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     command->add_option("--log-level", options.logLevel, "info, warning, error or exception")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
+    command->add_flag("--stop-on-error", options.stopOnError, "stop at the first script error (exit status 3)");
     command->add_flag("--yes", options.assumeYes, "confirm the content update's questions without waiting for Enter");
     command->add_option("--store-url", options.storeAddress, "the application store, opened when the content needs a new application")
         ->envname("GAMEHOST_STORE_URL");

@@ -1,7 +1,8 @@
 #include "engine/log/Log.h"
 
-#include <cstdio>
 #include <mutex>
+
+#include "engine/log/Console.h"
 
 namespace engine {
 namespace {
@@ -40,7 +41,7 @@ void Log::write(LogSeverity severity, std::string_view message) {
         return;
     }
     if (severity < stderrThreshold) return;
-    std::fprintf(stderr, "[%s] %s\n", severityName(severity), text.c_str());
+    Console::writeLogLine("[" + std::string(severityName(severity)) + "] " + text);
 }
 
 Log::Sink Log::setSink(Sink sink) {

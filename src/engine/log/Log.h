@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: four severities, one sink at a time. Tests install a capturing sink
-// and assert on exact lines; the default sink writes to stderr.
+// and assert on exact lines; the default sink writes to stderr through the Console (so a
+// log line never lands on the terminal's live progress line).
 #include <exception>
 #include <functional>
 #include <mutex>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/FindObjects.h"
+#include "engine/log/Console.h"
 #include "engine/testing/Reset.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
@@ -33,7 +34,10 @@ std::unique_ptr<DisplayState>& slot() {
     static std::unique_ptr<DisplayState> state;
     static bool hooked = [] {
         // Tests reset after their output stream is gone: nothing more is written to it.
-        addResetHook([] { slot().reset(); });
+        addResetHook([] {
+            Console::dropLiveLine();
+            slot().reset();
+        });
         return true;
     }();
     (void)hooked;
@@ -57,7 +61,7 @@ std::string barText(const ProgressBar* bar, int width) {
 }
 
 void endLine(DisplayState& s) {
-    if (s.lineOpen) *s.options.out << "\n" << std::flush;
+    if (s.lineOpen) Console::endLiveLine();
     s.lineOpen = false;
     s.lastLine.clear();
 }
@@ -115,7 +119,7 @@ void presentPanel(DisplayState& s) {
     if (line == s.lastLine) return;
 
     if (s.options.terminal) {
-        *s.options.out << "\r\033[K" << line << std::flush;
+        Console::showLiveLine(*s.options.out, line);
         s.lineOpen = true;
         s.lastLine = std::move(line);
         return;

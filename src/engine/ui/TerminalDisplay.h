@@ -2,7 +2,8 @@
 // Presents the shown widgets on a text terminal, once per frame (after the late updates).
 //
 // A shown ProgressPanel becomes one live line that is redrawn in place: the bar, the value
-// label and the caption. When the output is not a terminal, the panel is written as plain
+// label and the caption (drawn through the Console, so log lines written meanwhile appear
+// above it instead of glued onto it). When the output is not a terminal, the panel is written as plain
 // lines instead: one when the caption changes beyond its figures, one when the bar fills,
 // and otherwise at most one per second of real time.
 //

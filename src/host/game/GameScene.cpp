@@ -1,10 +1,6 @@
 #include "host/game/GameScene.h"
 
-#include "engine/log/Log.h"
-
 namespace host {
-
-void GameScene::logLuaError(const bridge::LuaException& error) { engine::Log::error(error.what()); }
 
 std::shared_ptr<engine::GameObject> GameScene::get_obj(int32_t gid) {
     if (_peerTable.isNil()) return nullptr;
@@ -33,7 +29,7 @@ bool GameScene::callNamed(const std::string& funcName, const Args&... args) {
     try {
         function.invoke({bridge::LuaValue(_peerTable), args...});
     } catch (const bridge::LuaException& e) {
-        logLuaError(e);
+        bridge::ScriptErrors::report(e);
     }
     function.dispose();
     return true;

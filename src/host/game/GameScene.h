@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "host/single/Singleton.h"
 #include "script/bridge/Bridge.h"
+#include "script/bridge/ScriptErrors.h"
 
 namespace host {
 
@@ -70,19 +71,18 @@ private:
     bool callNamed(const std::string& funcName, const Args&... args);
 
 public:
-    // A Lua error is written to the error log and the frame goes on. False when nothing
-    // was called.
+    // A Lua error goes to the script error report (the error log) and the frame goes on.
+    // False when nothing was called.
     template <class... Args>
     static bool guardedCall(const bridge::LuaFunction& function, const Args&... args) {
         if (function.isNil()) return false;
         try {
             function.call(args...);
         } catch (const bridge::LuaException& e) {
-            logLuaError(e);
+            bridge::ScriptErrors::report(e);
         }
         return true;
     }
-    static void logLuaError(const bridge::LuaException& error);
 };
 
 }  // namespace host

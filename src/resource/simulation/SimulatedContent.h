@@ -19,6 +19,10 @@ public:
     // root ("../x", absolute paths, links to outside) give none.
     static std::optional<std::string> pathOf(const std::string& address);
     static std::optional<std::string> read(const std::string& address);
+    // The file `read` reads for an address, relative to the root ("x.lua" for an address
+    // "x.bytes" that falls back to its source): the path a person opens from the game
+    // directory. None when there is no such file.
+    static std::optional<std::string> sourceOf(const std::string& address);
 };
 
 }  // namespace resource

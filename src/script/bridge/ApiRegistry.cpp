@@ -18,7 +18,7 @@ std::string join(const std::vector<std::string>& parts, const char* separator) {
 }
 
 std::string signatureText(const Signature& s) {
-    std::string text = "(" + join(s.params, ", ") + ")";
+    std::string text = s.paramsText();
     if (!s.result.empty()) text += ": " + s.result;
     return text;
 }

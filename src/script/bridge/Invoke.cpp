@@ -14,6 +14,35 @@ int collectMethod(lua_State* L) {
     return 0;
 }
 
+// "file:line: " of the innermost function with line information: the script that made the
+// call, also when it came through a property's metamethod or pcall. Empty when none.
+std::string scriptLocation(lua_State* L) {
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+            return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+    }
+    return "";
+}
+
+// The kind of an argument in the words of the accepted forms.
+std::string argumentKind(lua_State* L, int idx) {
+    if (Box* box = toBox(L, idx)) return box->type->fullName + (box->isDestroyedEngineObject() ? " (destroyed)" : "");
+    if (lua_type(L, idx) == LUA_TNUMBER) {
+        lua_Number n = lua_tonumber(L, idx);
+        return n == static_cast<lua_Number>(static_cast<long long>(n)) ? "integer" : "number";
+    }
+    return luaL_typename(L, idx);
+}
+
+std::string invalidArguments(lua_State* L, const Method& method, int count) {
+    std::string text = scriptLocation(L) + "invalid arguments to method: " + method.fullName + "\n  called with (";
+    for (int i = 1; i <= count; ++i) text += (i > 1 ? ", " : "") + argumentKind(L, i);
+    text += ")\n  accepted:";
+    for (const auto& overload : method.overloads) text += "\n    " + overload->signature().paramsText();
+    return text;
+}
+
 int dispatch(lua_State* L) {
     auto* method = static_cast<Method*>(lua_touserdata(L, lua_upvalueindex(1)));
     int count = lua_gettop(L);
@@ -33,14 +62,28 @@ int dispatch(lua_State* L) {
         lua_pushstring(L, e.what());
         failed = true;
     }
+    if (!failed && results < 0) {
+        try {
+            std::string message = invalidArguments(L, *method, count);
+            lua_pushlstring(L, message.data(), message.size());
+        } catch (const std::exception& e) {
+            lua_pushstring(L, e.what());
+        }
+        failed = true;
+    }
     if (failed) return lua_error(L);
-    if (results < 0) return luaL_error(L, "invalid arguments to method: %s", method->fullName.c_str());
     // Overloads push their results above the arguments and never pop them.
     assert(lua_gettop(L) == count + results);
     return results;
 }
 
 }  // namespace
+
+std::string Signature::paramsText() const {
+    std::string text = "(";
+    for (size_t i = 0; i < params.size(); ++i) text += (i ? ", " : "") + params[i];
+    return text + ")";
+}
 
 void pushMethod(lua_State* L, Method method) {
     void* memory = lua_newuserdata(L, sizeof(Method));

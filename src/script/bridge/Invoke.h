@@ -98,6 +98,8 @@ std::string resultLuaType() {
 struct Signature {
     std::vector<std::string> params;
     std::string result;
+    // "(string, function)": the form as `gamehost api` and the "invalid arguments" error show it.
+    std::string paramsText() const;
 };
 
 class Overload {
@@ -180,7 +182,10 @@ struct Method {
 };
 
 // Pushes a Lua C closure that owns `method` and dispatches to the first fitting overload.
-// Host errors raised inside come back as Lua errors with their message.
+// Host errors raised inside come back as Lua errors with their message. When no overload
+// fits, the error names the calling script's file and line, then "invalid arguments to
+// method: Class.method", then, on lines of their own, the kinds it was called with and
+// every accepted form.
 void pushMethod(lua_State* L, Method method);
 
 }  // namespace bridge

@@ -1,4 +1,5 @@
 #include "script/bridge/LuaError.h"
+#include "script/bridge/ProtectedCall.h"
 #include "script/bridge/Stack.h"
 
 namespace bridge {
@@ -88,17 +89,7 @@ void LuaTable::forEachPair(const std::function<void(const LuaValue&, const LuaVa
 // --- LuaFunction ---
 
 void LuaFunction::callPushed(int base, int nargs, int nresults) const {
-    lua_State* L = state();
-    if (lua_pcall(L, nargs, nresults, 0) != 0) raiseCallError(L, base);
-}
-
-void LuaFunction::raiseCallError(lua_State* L, int base) const {
-    std::string message;
-    size_t n = 0;
-    if (const char* s = lua_tolstring(L, -1, &n)) message.assign(s, n);
-    else message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-    lua_settop(L, base);
-    throw LuaException(message);
+    protectedCall(state(), *pin_->state, base, nargs, nresults);
 }
 
 std::vector<LuaValue> LuaFunction::invoke(const std::vector<LuaValue>& args) const {

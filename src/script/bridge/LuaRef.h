@@ -18,6 +18,7 @@ class LuaFunction;
 // handles neither touch a dead state nor release anything.
 struct StateHandle {
     lua_State* L = nullptr;
+    int messageHandler = 0;  // registry reference of the protected calls' message handler
 };
 
 class LuaRef {
@@ -91,7 +92,6 @@ public:
 
 private:
     void callPushed(int base, int nargs, int nresults) const;
-    [[noreturn]] void raiseCallError(lua_State* L, int base) const;
     mutable std::vector<int> callBases_;  // one per open explicit call, innermost last
 };
 

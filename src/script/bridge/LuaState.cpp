@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "script/bridge/LuaError.h"
+#include "script/bridge/ProtectedCall.h"
 #include "script/bridge/Registry.h"
 #include "script/bridge/Stack.h"
 
@@ -13,12 +14,6 @@ namespace bridge {
 namespace {
 
 char stateKey;
-
-std::string errorText(lua_State* L, int idx) {
-    size_t n = 0;
-    if (const char* s = lua_tolstring(L, idx, &n)) return std::string(s, n);
-    return std::string("(error object is a ") + luaL_typename(L, idx) + " value)";
-}
 
 std::string slashes(std::string name) {
     for (char& c : name)
@@ -33,9 +28,11 @@ int loadModule(lua_State* L) {
     LuaState* state = LuaState::fromRaw(L);
     std::string path = slashes(name);
     std::optional<std::string> bytes;
+    std::string chunkName;
     bool failed = false;
     try {
         if (state) bytes = state->readChunk(path);
+        if (bytes) chunkName = state->chunkName(path);
     } catch (const std::exception& e) {
         lua_pushstring(L, e.what());
         failed = true;
@@ -45,7 +42,6 @@ int loadModule(lua_State* L) {
         lua_pushfstring(L, "\n\tno chunk '%s' from the host's chunk reader", path.c_str());
         return 1;
     }
-    std::string chunkName = "@" + path;
     if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) != 0) return lua_error(L);
     return 1;
 }
@@ -90,6 +86,7 @@ LuaState::LuaState() : handle_(std::make_shared<StateHandle>()) {
     lua_State* L = luaL_newstate();
     if (!L) throw LuaException("cannot create the Lua state");
     handle_->L = L;
+    handle_->messageHandler = installMessageHandler(L);
     luaL_openlibs(L);
     lua_pushlightuserdata(L, &stateKey);
     lua_pushlightuserdata(L, this);
@@ -156,31 +153,26 @@ std::optional<std::string> LuaState::readChunk(const std::string& name) const {
     return std::nullopt;
 }
 
+std::string LuaState::chunkName(const std::string& name) const {
+    return sourceNamer_ ? sourceNamer_(name) : "@" + name;
+}
+
 void LuaState::doFile(const std::string& name) {
     if (disposed()) throw LuaException("the Lua state is disposed");
     lua_State* L = raw();
     std::optional<std::string> bytes = readChunk(name);
     if (!bytes) throw LuaException("cannot open " + name);
     int top = lua_gettop(L);
-    std::string chunkName = "@" + name;
-    if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        std::string message = errorText(L, -1);
-        lua_settop(L, top);
-        throw LuaException(message);
-    }
-    lua_settop(L, top);
+    if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName(name).c_str()) != 0) throwLuaError(L, top);
+    protectedCall(L, *handle_, top, 0, 0);
 }
 
 std::vector<LuaValue> LuaState::doString(const std::string& code, const std::string& chunkName) {
     if (disposed()) throw LuaException("the Lua state is disposed");
     lua_State* L = raw();
     int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str()) != 0 ||
-        lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
-        std::string message = errorText(L, -1);
-        lua_settop(L, top);
-        throw LuaException(message);
-    }
+    if (luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str()) != 0) throwLuaError(L, top);
+    protectedCall(L, *handle_, top, 0, LUA_MULTRET);
     std::vector<LuaValue> results;
     for (int i = top + 1; i <= lua_gettop(L); ++i) results.push_back(LuaValue::read(L, i, handle_));
     lua_settop(L, top);

@@ -20,6 +20,8 @@ enum class BridgeLogSeverity { Message, Warning, Error, Assert, Exception };
 class LuaState {
 public:
     using ChunkReader = std::function<std::optional<std::string>(const std::string& name)>;
+    // The name a chunk is loaded under, which error messages and tracebacks show.
+    using SourceNamer = std::function<std::string(const std::string& name)>;
     using LogHandler = std::function<void(BridgeLogSeverity, const std::string& message, const std::string& stackTrace)>;
     using BinderFn = void (*)(lua_State*);
 
@@ -41,6 +43,9 @@ public:
     void addSearchPath(const std::string& directory);
     void setChunkReader(ChunkReader reader) { reader_ = std::move(reader); }
     const ChunkReader& chunkReader() const { return reader_; }
+    // Without a namer a chunk read for `name` is loaded as "@name".
+    void setSourceNamer(SourceNamer namer) { sourceNamer_ = std::move(namer); }
+    std::string chunkName(const std::string& name) const;
 
     // Runs the chunk `name` (read through the chunk reader); Lua errors throw LuaException.
     void doFile(const std::string& name);
@@ -71,6 +76,7 @@ public:
 private:
     std::shared_ptr<StateHandle> handle_;
     ChunkReader reader_;
+    SourceNamer sourceNamer_;
     LogHandler logHandler_;
     bool directLogging_ = true;
     bool started_ = false;

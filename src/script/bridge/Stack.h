@@ -16,6 +16,7 @@
 
 #include "script/bridge/LuaRef.h"
 #include "script/bridge/LuaValue.h"
+#include "script/bridge/ProtectedCall.h"
 #include "script/bridge/TypeInfo.h"
 
 namespace bridge {
@@ -275,7 +276,7 @@ void LuaFunction::call(const Args&... args) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, pin_->ref);
     (bridge::push(L, args), ...);
     // A call without results leaves the stack where it was.
-    if (lua_pcall(L, static_cast<int>(sizeof...(Args)), 0, 0) != 0) raiseCallError(L, base);
+    protectedCall(L, *pin_->state, base, static_cast<int>(sizeof...(Args)), 0);
 }
 
 template <class T>

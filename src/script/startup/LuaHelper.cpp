@@ -21,6 +21,11 @@ LuaHelper::AssetLoader& assetLoader() {
     return loader;
 }
 
+LuaHelper::SourceLocator& sourceLocator() {
+    static LuaHelper::SourceLocator locator;
+    return locator;
+}
+
 // Each library is handed the state; a state other than the facade's is reported, and the
 // library registers into the facade's state in either case.
 void registerLibrary(lua_State* given, void (*init)(lua_State*)) {
@@ -39,6 +44,7 @@ void installBlobBuffers() {
 }  // namespace
 
 void LuaHelper::setAssetLoader(AssetLoader loader) { assetLoader() = std::move(loader); }
+void LuaHelper::setSourceLocator(SourceLocator locator) { sourceLocator() = std::move(locator); }
 
 void LuaHelper::init(bool loadMain) {
     generatePath();
@@ -67,6 +73,7 @@ void LuaHelper::InitLuaVM() {
     registerLibrary(state, LuaBitOp32::Init);
     registerLibrary(state, RegisterCSFunctionGlobal::init);
     Lua::FileReader = [this](const std::string& name) { return LoadLuaAsset(name); };
+    Lua::SourceName = [this](const std::string& name) { return chunkSourceName(name); };
     Lua::Initialize();
     registerLibrary(state, util::LuaUtility::Init);
     util::TweenHelp::Init(state);
@@ -85,6 +92,12 @@ std::optional<std::string> LuaHelper::LoadLuaAsset(const std::string& path) cons
     std::string address = chunkAddress(lua_path, path);
     const auto& loader = assetLoader();
     return loader ? loader(address) : std::nullopt;
+}
+
+std::string LuaHelper::chunkSourceName(const std::string& path) const {
+    const auto& locator = sourceLocator();
+    std::optional<std::string> file = locator ? locator(chunkAddress(lua_path, path)) : std::nullopt;
+    return "@" + file.value_or(path);
 }
 
 }  // namespace script

@@ -41,6 +41,7 @@ void Lua::Prepare() {
     luaState->setChunkReader([](const std::string& name) -> std::optional<std::string> {
         return FileReader ? FileReader(name) : std::nullopt;
     });
+    luaState->setSourceNamer([](const std::string& name) { return SourceName ? SourceName(name) : "@" + name; });
 }
 
 void Lua::Initialize() {

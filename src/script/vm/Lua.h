@@ -18,6 +18,9 @@ public:
     static inline std::unique_ptr<bridge::LuaState> luaState;
     // The chunk reader that the bridge consults for every chunk.
     static inline Reader FileReader;
+    // The name each chunk read by FileReader is loaded under (what messages and tracebacks
+    // show); none: "@" and the chunk name.
+    static inline std::function<std::string(const std::string& chunkName)> SourceName;
 
     // Creates and configures the state: no file-system search of its own, the bridge's
     // log routed to the engine log by severity, the stack emptied.
