@@ -99,8 +99,22 @@ TEST_F(Binding, OverloadsTakeTheFirstFitInDeclarationOrder) {
         assert(c:Label(2, "b") == "both:2b")
         assert(Game.Thing.New().name == "thing" and Game.Thing.New("x").name == "x")
     )");
-    EXPECT_EQ(error("Game.Crate.New('box'):Label(true)"), "test:1: invalid arguments to method: Game.Crate.Label");
-    EXPECT_EQ(error("Game.Crate.New('box'):Label(1, 2, 3)"), "test:1: invalid arguments to method: Game.Crate.Label");
+    // The script's position, the fixed text, then what was given and every accepted form.
+    const std::string forms = "\n  accepted:\n    (Game.Crate, integer)\n    (Game.Crate, string)\n    (Game.Crate, integer, string)";
+    EXPECT_EQ(error("Game.Crate.New('box'):Label(true)"),
+              "test:1: invalid arguments to method: Game.Crate.Label\n  called with (Game.Crate, boolean)" + forms);
+    EXPECT_EQ(error("local c = Game.Crate.New('box')\nc:Label(1, 2.5, nil)"),
+              "test:2: invalid arguments to method: Game.Crate.Label\n  called with (Game.Crate, integer, number, nil)" + forms);
+}
+
+TEST_F(Binding, ABadSetterOrGetterNamesTheScriptLineThatUsedTheProperty) {
+    // Properties are reached through metamethods: the position is the script's, not theirs.
+    EXPECT_EQ(error("local t = Game.Thing.New()\nt.size = 'big'"),
+              "test:2: invalid arguments to method: Game.Thing.set_size\n  called with (Game.Thing, string)\n"
+              "  accepted:\n    (Game.Thing, integer)");
+    EXPECT_EQ(error("local t = Game.Thing.New()\nt:Kill()\n\nlocal n = t.name"),
+              "test:4: invalid arguments to method: Game.Object.get_name\n  called with (Game.Thing (destroyed))\n"
+              "  accepted:\n    (Game.Object)");
 }
 
 TEST_F(Binding, HostErrorsBecomeLuaErrorsWithTheirMessage) {
@@ -190,7 +204,7 @@ TEST_F(Binding, DestroyedEngineObjectsAreNilAndEqualEachOther) {
     pushObject(vm.raw(), dead);
     EXPECT_TRUE(lua_isnil(vm.raw(), -1));  // a destroyed object is pushed as nil
     lua_pop(vm.raw(), 1);
-    EXPECT_EQ(error("keep:Grow(1)"), "test:1: invalid arguments to method: Game.Thing.Grow");
+    EXPECT_EQ(error("keep:Grow(1)").rfind("test:1: invalid arguments to method: Game.Thing.Grow\n", 0), 0u);
 }
 
 TEST_F(Binding, StaticClassesHaveFunctionsAndVariables) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/log/Console.h"
 #include "engine/ui/Panels.h"
 #include "engine/ui/TerminalDisplay.h"
 #include "support/EngineTest.h"
@@ -75,6 +76,20 @@ TEST_F(TerminalDisplayTest, OnATerminalTheLineIsRedrawnInPlaceOnlyWhenItChanges)
     panel->gameObject()->setActive(false);
     frame();
     EXPECT_EQ(out.str().back(), '\n');  // the line ends once nothing is shown
+}
+
+TEST_F(TerminalDisplayTest, ALogLineWrittenWhileTheBarShowsGoesAboveItAndTheBarIsDrawnAgain) {
+    install(true);
+    show(50, "50%");
+    frame();
+    Console::setLogStream(&out);          // the log's stderr, in the same stream to see the order
+    auto capture = Log::setSink({});      // the default sink: what a person sees
+    Log::warning("a bundle was slow");
+    Log::setSink(std::move(capture));
+    Console::setLogStream(nullptr);
+    EXPECT_EQ(out.str(), "\r\033[K[#####-----] 50%  50%"
+                         "\r\033[K[warning] a bundle was slow\n"
+                         "[#####-----] 50%  50%");
 }
 
 TEST_F(TerminalDisplayTest, OffATerminalPlainLinesFollowPhasesFullBarsAndSeconds) {

@@ -37,15 +37,19 @@ TEST_F(GameSceneTest, AMissingUpdateIsLookedUpAgainEveryFrame) {
     EXPECT_EQ(calls(), "update");
 }
 
-TEST_F(GameSceneTest, AnErrorInUpdateIsLoggedEachFrameAndLateUpdateStillRuns) {
-    handOver("{ update = function() error('bad frame') end, lateUpdate = function() log('late') end }");
-    for (int i = 0; i < 2; ++i) {
+TEST_F(GameSceneTest, AnErrorInUpdateIsReportedOnceWithItsTracebackAndLateUpdateStillRuns) {
+    lua("function fail() error('bad frame') end");
+    handOver("{ update = function() fail() end, lateUpdate = function() log('late') end }");
+    for (int i = 0; i < 3; ++i) {
+        frame();  // the engine clock moves: repeats are counted, not written, within the first second
         scene().update();
         scene().lateUpdate();
     }
-    EXPECT_EQ(log.count("bad frame"), 2u);
-    EXPECT_EQ(log.texts(engine::LogSeverity::Error).size(), 2u);
-    EXPECT_EQ(calls(), "late,late");
+    EXPECT_EQ(log.texts(engine::LogSeverity::Error),
+              std::vector<std::string>{"test:1: bad frame\nstack traceback:\n\t[C]: in function 'error'\n"
+                                       "\ttest:1: in function 'fail'\n\ttest:1: in function <test:1>"});
+    EXPECT_EQ(bridge::ScriptErrors::total(), 3u);
+    EXPECT_EQ(calls(), "late,late,late");
 }
 
 TEST_F(GameSceneTest, PauseAndResumeReachAppPauseWithTheTable) {
@@ -69,6 +73,7 @@ TEST_F(GameSceneTest, CallLuaIsFalseForAMissingFunctionAndTrueForOneThatRaises) 
     EXPECT_FALSE(scene().CallLua("missing"));
     EXPECT_TRUE(scene().CallLua("boom"));
     EXPECT_TRUE(log.contains("inside"));
+    EXPECT_EQ(bridge::ScriptErrors::total(), 1u);  // named calls go to the same report
     EXPECT_TRUE(scene().CallLua("add", 1, 2, 3, 4));
     EXPECT_EQ(calls(), "10");
 }

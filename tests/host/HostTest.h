@@ -29,6 +29,7 @@ protected:
         script::Lua::Shutdown();
         host::GameScene::DestroyInstance();
         script::LuaHelper::setAssetLoader({});
+        script::LuaHelper::setSourceLocator({});
         content::Assets::reset();
     }
 

@@ -41,6 +41,32 @@ TEST_F(VmStartupTest, RequireReadsDottedModulesThroughTheChunkReader) {
     EXPECT_EQ(asked.back(), address("ui/login"));
 }
 
+// Errors name the file a chunk came from when the locator knows it (simulation mode), the
+// chunk name otherwise.
+TEST_F(VmStartupTest, ChunksAreNamedAfterTheFileTheLocatorGives) {
+    chunk("main", "\nfunction client_main() require('ui.login') end");
+    chunk("ui/login", "local page = nil\nreturn page.title");
+    auto startError = [] {
+        try {
+            script::LuaHelper::Instance().init(true);
+        } catch (const bridge::LuaException& e) {
+            script::Lua::Shutdown();
+            return std::string(e.what()) + "\n" + e.traceback();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(startError().rfind("ui/login:2: attempt to index local 'page' (a nil value)\n", 0), 0u);
+
+    script::LuaHelper::setSourceLocator([](const std::string& address) -> std::optional<std::string> {
+        if (address == HostTest::address("ui/login")) return "Assets/Libraries/LuaScripts_64/ui/login.lua";
+        return std::nullopt;
+    });
+    std::string error = startError();
+    EXPECT_EQ(error.rfind("Assets/Libraries/LuaScripts_64/ui/login.lua:2: attempt to index local 'page' (a nil value)\n", 0), 0u)
+        << error;
+    EXPECT_NE(error.find("\n\t[C]: in function 'require'\n\tmain:2: in function <main:2>"), std::string::npos) << error;
+}
+
 TEST_F(VmStartupTest, InitRunsMainAndClientMain) {
     chunk("main", "started = 0  function client_main() started = started + 1 end");
     script::LuaHelper::Instance().init(true);
