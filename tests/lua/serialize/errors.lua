@@ -95,9 +95,12 @@ local cases = {
     { "position fraction", function() TBinaryData.New().ReadPos = 0.5 end, "bad argument: expected an integer from -2147483648 to 2147483647, got 0.5" },
     { "read-only", function() TBinaryData.New().Size = 3 end, "field or property Size of TBinaryData cannot be set" },
 }
--- The binder's own errors carry the script position in front ("errors.lua:70: ...").
+-- The binder's own errors carry the script position in front ("errors.lua:70: ...") and,
+-- for arguments no overload takes, the given and the accepted forms on the lines after.
 local function matches(err, expected)
-    return err == expected or (type(err) == "string" and err:match("^.-:%d+: (.*)$") == expected)
+    if err == expected or type(err) ~= "string" then return err == expected end
+    local text = err:match("^[^\n]-:%d+: (.*)$")
+    return text == expected or (text ~= nil and text:sub(1, #expected + 1) == expected .. "\n")
 end
 for _, case in ipairs(cases) do
     local ok, err = pcall(case[2])
