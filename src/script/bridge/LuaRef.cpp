@@ -88,21 +88,18 @@ void LuaTable::forEachPair(const std::function<void(const LuaValue&, const LuaVa
 
 // --- LuaFunction ---
 
-void LuaFunction::callPushed(int base, int nargs, int nresults) const {
-    protectedCall(state(), *pin_->state, base, nargs, nresults);
-}
-
 std::vector<LuaValue> LuaFunction::invoke(const std::vector<LuaValue>& args) const {
     lua_State* L = state();
     if (!L) return {};
     int base = lua_gettop(L);
+    pushMessageHandler(L, *pin_->state);
     push(L);
     for (const auto& a : args) a.push(L, stateHandle());
-    callPushed(base, static_cast<int>(args.size()), LUA_MULTRET);
+    protectedCall(L, base, static_cast<int>(args.size()), LUA_MULTRET);
     std::vector<LuaValue> results;
     int top = lua_gettop(L);
-    results.reserve(top - base);
-    for (int i = base + 1; i <= top; ++i) results.push_back(LuaValue::read(L, i, stateHandle()));
+    results.reserve(top - base - 1);
+    for (int i = base + 2; i <= top; ++i) results.push_back(LuaValue::read(L, i, stateHandle()));
     lua_settop(L, base);
     return results;
 }
@@ -111,6 +108,7 @@ void LuaFunction::beginPCall() const {
     lua_State* L = state();
     if (!L) return;
     callBases_.push_back(lua_gettop(L));
+    pushMessageHandler(L, *pin_->state);
     push(L);
 }
 
@@ -118,8 +116,8 @@ void LuaFunction::pcall(int results) const {
     lua_State* L = state();
     if (!L || callBases_.empty()) return;
     int base = callBases_.back();
-    int nargs = lua_gettop(L) - base - 1;
-    callPushed(base, nargs, results);
+    int nargs = lua_gettop(L) - base - 2;  // above the handler and the function
+    protectedCall(L, base, nargs, results);
 }
 
 void LuaFunction::endPCall() const {

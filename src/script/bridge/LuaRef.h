@@ -91,7 +91,6 @@ public:
     void endPCall() const;
 
 private:
-    void callPushed(int base, int nargs, int nresults) const;
     mutable std::vector<int> callBases_;  // one per open explicit call, innermost last
 };
 

@@ -163,18 +163,21 @@ void LuaState::doFile(const std::string& name) {
     std::optional<std::string> bytes = readChunk(name);
     if (!bytes) throw LuaException("cannot open " + name);
     int top = lua_gettop(L);
+    pushMessageHandler(L, *handle_);
     if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName(name).c_str()) != 0) throwLuaError(L, top);
-    protectedCall(L, *handle_, top, 0, 0);
+    protectedCall(L, top, 0, 0);
+    lua_settop(L, top);
 }
 
 std::vector<LuaValue> LuaState::doString(const std::string& code, const std::string& chunkName) {
     if (disposed()) throw LuaException("the Lua state is disposed");
     lua_State* L = raw();
     int top = lua_gettop(L);
+    pushMessageHandler(L, *handle_);
     if (luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str()) != 0) throwLuaError(L, top);
-    protectedCall(L, *handle_, top, 0, LUA_MULTRET);
+    protectedCall(L, top, 0, LUA_MULTRET);
     std::vector<LuaValue> results;
-    for (int i = top + 1; i <= lua_gettop(L); ++i) results.push_back(LuaValue::read(L, i, handle_));
+    for (int i = top + 2; i <= lua_gettop(L); ++i) results.push_back(LuaValue::read(L, i, handle_));
     lua_settop(L, top);
     return results;
 }

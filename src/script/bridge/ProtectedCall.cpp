@@ -38,11 +38,12 @@ int installMessageHandler(lua_State* L) {
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void protectedCall(lua_State* L, const StateHandle& state, int base, int nargs, int nresults) {
+void pushMessageHandler(lua_State* L, const StateHandle& state) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, state.messageHandler);
-    lua_insert(L, base + 1);
+}
+
+void protectedCall(lua_State* L, int base, int nargs, int nresults) {
     if (lua_pcall(L, nargs, nresults, base + 1) != 0) throwLuaError(L, base);
-    lua_remove(L, base + 1);
 }
 
 void throwLuaError(lua_State* L, int base) {

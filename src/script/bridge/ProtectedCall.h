@@ -14,10 +14,13 @@ struct StateHandle;
 // Pins the message handler in a new state's registry; the returned reference pushes it.
 int installMessageHandler(lua_State* L);
 
-// Calls the function below its `nargs` arguments (the stack holds nothing of the call
-// beneath `base`), keeping `nresults` results where the function was. On a Lua error the
+// Pushes the message handler; the function and its arguments go on top of it.
+void pushMessageHandler(lua_State* L, const StateHandle& state);
+
+// Calls the function above the handler at `base` + 1 with its `nargs` arguments, keeping
+// `nresults` results above the handler (the caller drops it with them). On a Lua error the
 // stack is set back to `base` and LuaException is thrown.
-void protectedCall(lua_State* L, const StateHandle& state, int base, int nargs, int nresults);
+void protectedCall(lua_State* L, int base, int nargs, int nresults);
 
 // The error object at the top as a LuaException (with the traceback recorded for it, if
 // any); the stack is set back to `base` first.

@@ -273,10 +273,11 @@ void LuaFunction::call(const Args&... args) const {
     if (isNil()) return;
     lua_State* L = pin_->state->L;
     int base = lua_gettop(L);
+    pushMessageHandler(L, *pin_->state);
     lua_rawgeti(L, LUA_REGISTRYINDEX, pin_->ref);
     (bridge::push(L, args), ...);
-    // A call without results leaves the stack where it was.
-    protectedCall(L, *pin_->state, base, static_cast<int>(sizeof...(Args)), 0);
+    protectedCall(L, base, static_cast<int>(sizeof...(Args)), 0);
+    lua_settop(L, base);  // a call without results leaves the stack where it was
 }
 
 template <class T>
@@ -287,7 +288,7 @@ void LuaFunction::pushArg(const T& value) const {
 template <class T>
 T LuaFunction::check() const {
     lua_State* L = state();
-    if (!L || callBases_.empty() || lua_gettop(L) <= callBases_.back()) return T{};
+    if (!L || callBases_.empty() || lua_gettop(L) <= callBases_.back() + 1) return T{};  // above the handler
     if constexpr (std::is_pointer_v<T>) {
         return Stack<T>::get(L, -1);
     } else {
