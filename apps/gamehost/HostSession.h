@@ -35,6 +35,10 @@ public:
 
     // Set when the boot routine failed (the game did not start).
     const std::string& bootError() const { return bootError_; }
+    // Frames the game itself ran (its update callbacks), after the boot and the update screen.
+    long gameFrames() const { return gameFrames_; }
+    // Whether the run stopped because the frame limit was reached.
+    bool endedByFrameLimit() const { return endedByFrameLimit_; }
 
 private:
     void prepareDevice();
@@ -42,6 +46,8 @@ private:
 
     SessionOptions options_;
     std::string bootError_;
+    long gameFrames_ = 0;
+    bool endedByFrameLimit_ = false;
 };
 
 // The directory of the demo game that ships with the host (its sources, for --simulate).

@@ -1,12 +1,14 @@
 #include "PackCommand.h"
 
 #include <iostream>
+#include <memory>
 
+#include "Commands.h"
 #include "pack/Packer.h"
 
 namespace gamehost {
 
-int packCommand(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile) {
+int packTree(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile) {
     pack::PackResult result = pack::packContent({sourceDir, outputDir, descriptionFile});
     if (!result.ok) {
         std::cerr << "gamehost pack: " << result.error << "\n";
@@ -16,6 +18,19 @@ int packCommand(const std::string& sourceDir, const std::string& outputDir, cons
     std::cout << "gamehost pack: " << outputDir << ": version " << s.versionText << ", " << s.groups << " group(s), "
               << s.bundles << " bundle(s) (" << s.shippedBundles << " in the package), " << s.assets << " asset(s)\n";
     return 0;
+}
+
+Command packCommand(CLI::App& app) {
+    struct Options {
+        std::string source, output, description;
+    };
+    auto options = std::make_shared<Options>();
+    auto* cli = app.add_subcommand("pack", "pack a source tree into a package and a server folder (docs/PACKING.md)");
+    cli->add_option("source", options->source, "the source tree")->type_name("SRC")->required();
+    cli->add_option("output", options->output, "the output folder (replaced whole)")->type_name("OUT")->required();
+    cli->add_option("--description", options->description, "the build description (default SRC/pack.json)")
+        ->type_name("FILE");
+    return {cli, [options] { return packTree(options->source, options->output, options->description); }};
 }
 
 }  // namespace gamehost
