@@ -7,6 +7,20 @@
 #include "pack/Packer.h"
 
 namespace gamehost {
+namespace {
+
+// Files that run under --simulate but that the package lacks: most often a bundle pattern
+// that misses a new folder.
+void warnUnselected(const std::string& sourceDir, const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    constexpr size_t listed = 20;
+    std::cerr << "gamehost pack: warning: " << files.size() << " file(s) under " << sourceDir
+              << " are in no bundle of the build description: they load under --simulate but are missing once packed\n";
+    for (size_t i = 0; i < files.size() && i < listed; ++i) std::cerr << "  " << files[i] << "\n";
+    if (files.size() > listed) std::cerr << "  ... and " << files.size() - listed << " more\n";
+}
+
+}  // namespace
 
 int packTree(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile) {
     pack::PackResult result = pack::packContent({sourceDir, outputDir, descriptionFile});
@@ -16,7 +30,8 @@ int packTree(const std::string& sourceDir, const std::string& outputDir, const s
     }
     const auto& s = result.summary;
     std::cout << "gamehost pack: " << outputDir << ": version " << s.versionText << ", " << s.groups << " group(s), "
-              << s.bundles << " bundle(s) (" << s.shippedBundles << " in the package), " << s.assets << " asset(s)\n";
+              << s.bundles << " bundle(s) (" << s.shippedBundles << " in the package), " << s.assets << " asset(s)" << std::endl;
+    warnUnselected(sourceDir, result.unselected);
     return 0;
 }
 
