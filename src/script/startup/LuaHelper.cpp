@@ -8,6 +8,7 @@
 #include "script/lib/LuaSerialize.h"
 #include "script/lib/LuaStateCheck.h"
 #include "script/startup/ChunkAddress.h"
+#include "script/startup/HostLibraryApi.h"
 #include "script/startup/RegisterCSFunctionGlobal.h"
 #include "script/vm/Lua.h"
 #include "util/lua/LuaUtility.h"
@@ -70,6 +71,7 @@ void LuaHelper::InitLuaVM() {
     Lua::Initialize();
     registerLibrary(state, util::LuaUtility::Init);
     util::TweenHelp::Init(state);
+    describeHostLibraries();
     Application::setBackgroundLoadingPriority(ThreadPriority::High);
 }
 
