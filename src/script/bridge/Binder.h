@@ -210,10 +210,10 @@ public:
     }
     ClassBinder(ClassBinder&&) = default;
 
-    // Public constructors reachable as New.
+    // Public constructors reachable as New; `names` names their parameters.
     template <class... A>
-    ClassBinder& constructor() {
-        return constructors([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
+    ClassBinder& constructor(const char* names = "") {
+        return constructors(names, [](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
     }
     // Factories returning the new object (shared); each is one overload of New.
     template <class... F>
