@@ -59,7 +59,8 @@ void bindScreen(bridge::ModuleBinder& engine) {
         .variable("dpi", [] { return engine::Screen::dpi(); })
         .variable("sleepTimeout", [] { return Application::sleepTimeout(); },
                   [](int timeout) { Application::setSleepTimeout(timeout); })
-        .function("SetResolution", "width, height, fullscreen", [](int w, int h, bool fullscreen) { engine::Screen::setResolution(w, h, fullscreen); });
+        .function("SetResolution", "width, height, fullscreen",
+                  [](int w, int h, bool fullscreen) { engine::Screen::setResolution(w, h, fullscreen); });
 }
 
 void bindApplication(bridge::ModuleBinder& engine) {

@@ -30,7 +30,8 @@ void vectorArithmetic(Binder& b) {
         })
         .staticMethod("Distance", "a, b", [](V a, V c) { return static_cast<double>(glm::distance(a, c)); })
         .staticMethod("Dot", "a, b", [](V a, V c) { return static_cast<double>(glm::dot(a, c)); })
-        .staticMethod("Lerp", "a, b, t", [](V a, V c, double t) { return glm::mix(a, c, glm::clamp(static_cast<float>(t), 0.0f, 1.0f)); })
+        .staticMethod("Lerp", "a, b, t",
+                      [](V a, V c, double t) { return glm::mix(a, c, glm::clamp(static_cast<float>(t), 0.0f, 1.0f)); })
         .staticMethod("LerpUnclamped", "a, b, t", [](V a, V c, double t) { return glm::mix(a, c, static_cast<float>(t)); });
 }
 

@@ -106,7 +106,8 @@ void bindTransform(bridge::ModuleBinder& engine) {
         .property("parent", [](Transform& t) { return t.parent(); },
                   [](Transform& t, Transform* parent) { t.setParent(parent, true); })
         .method("SetParent", "parent", [](Transform& t, Transform* parent) { t.setParent(parent, true); },
-                "parent, worldPositionStays", [](Transform& t, Transform* parent, bool worldPositionStays) { t.setParent(parent, worldPositionStays); })
+                "parent, worldPositionStays",
+                [](Transform& t, Transform* parent, bool worldPositionStays) { t.setParent(parent, worldPositionStays); })
         .property("childCount", [](Transform& t) { return t.childCount(); })
         .method("GetChild", "index", [](Transform& t, int index) {
             Transform* child = t.child(index);

@@ -13,11 +13,13 @@ using host::UObjectHelper;
 using ObjectPtr = std::shared_ptr<engine::Object>;
 
 void bindGameLoop(bridge::ModuleBinder& root) {
-    root.staticClass("LuaPeer").function("SetLuaPeer", "game: GameTable", [](bridge::LuaTable t) { host::LuaPeer::SetLuaPeer(t); });
+    root.staticClass("LuaPeer").function("SetLuaPeer", "game: GameTable",
+                                         [](bridge::LuaTable t) { host::LuaPeer::SetLuaPeer(t); });
     root.staticClass("ObjectSpawn")
         .function("init", [] { host::ObjectSpawn::init(); })
         .function("createObject",
-                  "original, id", [](std::shared_ptr<engine::GameObject> game, int32_t id) { host::ObjectSpawn::createObject(game, id); },
+                  "original, id",
+                  [](std::shared_ptr<engine::GameObject> game, int32_t id) { host::ObjectSpawn::createObject(game, id); },
                   "path, id", [](std::string path, int32_t id) { host::ObjectSpawn::createObject(path, id); });
 }
 
@@ -40,16 +42,22 @@ void bindUObjectHelper(bridge::ModuleBinder& root) {
         .function("Destroy2", "obj", [](ObjectPtr o) { UObjectHelper::Destroy2(o); })
         .function("DestroyImmediate", "obj", [](ObjectPtr o) { UObjectHelper::DestroyImmediate(o); })
         .function("SetActive", "obj, active", [](ObjectPtr o, bool active) { UObjectHelper::SetActive(o, active); })
-        .function("AddChild", "parent, name", [](ObjectPtr parent, std::string name) { return UObjectHelper::AddChild(parent, name); })
-        .function("Attach", "child, parent", [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::Attach(child, parent, true); },
-                  "child, parent, world", [](ObjectPtr child, ObjectPtr parent, bool world) { UObjectHelper::Attach(child, parent, world); })
-        .function("AttachNormalized", "child, parent", [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::AttachNormalized(child, parent); })
+        .function("AddChild", "parent, name",
+                  [](ObjectPtr parent, std::string name) { return UObjectHelper::AddChild(parent, name); })
+        .function("Attach", "child, parent",
+                  [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::Attach(child, parent, true); },
+                  "child, parent, world",
+                  [](ObjectPtr child, ObjectPtr parent, bool world) { UObjectHelper::Attach(child, parent, world); })
+        .function("AttachNormalized", "child, parent",
+                  [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::AttachNormalized(child, parent); })
         .function("Normalize", "obj", [](ObjectPtr o) { UObjectHelper::Normalize(o); })
         .function("FindRoot", "obj", [](ObjectPtr o) { return UObjectHelper::FindRoot(o); })
         .function("FindChild", "obj, path", [](ObjectPtr o, std::string path) { return UObjectHelper::FindChild(o, path); })
-        .function("FindChildByName", "obj, name", [](ObjectPtr o, std::string name) { return UObjectHelper::FindChildByName(o, name); })
+        .function("FindChildByName", "obj, name",
+                  [](ObjectPtr o, std::string name) { return UObjectHelper::FindChildByName(o, name); })
         .function("SyncLayer", "obj", [](ObjectPtr o) { UObjectHelper::SyncLayer(o); })
-        .function("SetLayer", "obj, layer, recursive", [](ObjectPtr o, int layer, bool recursive) { UObjectHelper::SetLayer(o, layer, recursive); })
+        .function("SetLayer", "obj, layer, recursive",
+                  [](ObjectPtr o, int layer, bool recursive) { UObjectHelper::SetLayer(o, layer, recursive); })
         .function("IsNull", "obj", [](ObjectPtr o) { return UObjectHelper::IsNull(o); });
 }
 

@@ -32,7 +32,8 @@ void bindInputData(bridge::ModuleBinder& root) {
     root.klass<InputData>("InputData")
         .constructors([] { return InputData(); }, "id, pos", [](int32_t id, vec3 pos) { return InputData(id, pos); },
                       "id, pos, start", [](int32_t id, vec3 pos, vec3 start) { return InputData(id, pos, start); },
-                      "id, pos, start, stay", [](int32_t id, vec3 pos, vec3 start, bool stay) { return InputData(id, pos, start, stay); })
+                      "id, pos, start, stay",
+                      [](int32_t id, vec3 pos, vec3 start, bool stay) { return InputData(id, pos, start, stay); })
         .field("Id", &InputData::Id)
         .field("Start", &InputData::Start)
         .field("Current", &InputData::Current)

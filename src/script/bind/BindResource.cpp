@@ -79,13 +79,16 @@ void bindAssetProxy(bridge::ModuleBinder& root) {
             "address, data, callback, owner", [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table) {
                 AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), nullptr);
             },
-            "address, data, callback, component", [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component) {
+            "address, data, callback, component",
+            [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component) {
                 AssetProxy::Load(name, std::move(data), std::move(func), component, nullptr);
             },
-            "address, data, callback, owner, parent", [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
+            "address, data, callback, owner, parent",
+            [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
                 AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), std::move(trans));
             },
-            "address, data, callback, component, parent", [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
+            "address, data, callback, component, parent",
+            [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
                 AssetProxy::Load(name, std::move(data), std::move(func), component, std::move(trans));
             })
         .function("LoadSyn", "name", [](std::string name) { return AssetProxy::LoadSyn(name); })
@@ -96,17 +99,20 @@ void bindAssetProxy(bridge::ModuleBinder& root) {
         .function(
             "LoadScene", "name", [](std::string name) { AssetProxy::LoadScene(name, {}, LuaTable(), {}); },
             "name, data", [](std::string name, LuaValue data) { AssetProxy::LoadScene(name, data, LuaTable(), {}); },
-            "name, data, owner", [](std::string name, LuaValue data, LuaTable table) { AssetProxy::LoadScene(name, data, table, {}); },
+            "name, data, owner",
+            [](std::string name, LuaValue data, LuaTable table) { AssetProxy::LoadScene(name, data, table, {}); },
             "name, data, owner, callback", [](std::string name, LuaValue data, LuaTable table, LuaFunction func) {
                 AssetProxy::LoadScene(name, data, table, func);
             },
-            "name, data, component, callback", [](std::string name, LuaValue data, engine::Component* component, LuaFunction func) {
+            "name, data, component, callback",
+            [](std::string name, LuaValue data, engine::Component* component, LuaFunction func) {
                 AssetProxy::LoadScene(name, data, component, func);
             })
         .function(
             "UnloadScene", "name", [](std::string name) { AssetProxy::UnloadScene(name, LuaTable(), {}); },
             "name, owner", [](std::string name, LuaTable table) { AssetProxy::UnloadScene(name, table, {}); },
-            "name, owner, callback", [](std::string name, LuaTable table, LuaFunction func) { AssetProxy::UnloadScene(name, table, func); })
+            "name, owner, callback",
+            [](std::string name, LuaTable table, LuaFunction func) { AssetProxy::UnloadScene(name, table, func); })
         .function("RetryDownLoadAssets", [] { AssetProxy::RetryDownLoadAssets(); })
         .function("BeginBGDownLoad", "value", [](LuaValue value) { AssetProxy::BeginBGDownLoad(value); })
         .function("AbortBGDownLoad", "value", [](LuaValue value) { AssetProxy::AbortBGDownLoad(value); });

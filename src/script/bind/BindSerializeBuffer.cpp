@@ -91,9 +91,11 @@ void bindProperties(BufferClass& c) {
 void bindRawBytes(BufferClass& c) {
     c.method("Read", "(target: string|integer|nil, outOffset: integer?, readSize: integer?): integer|string, string?", read)
         .method("Write",
-                "bytes, offset, size", [](B& b, Bytes buf, Exact<int32_t> srcOff, Exact<int32_t> size) { b.Write(buf.array(), srcOff.value, size.value); },
+                "bytes, offset, size",
+                [](B& b, Bytes buf, Exact<int32_t> srcOff, Exact<int32_t> size) { b.Write(buf.array(), srcOff.value, size.value); },
                 "bytes", [](B& b, Bytes buf) { b.Write(buf.array()); })
-        .method("WriteBytes", "value, count", [](B& b, Bits<int32_t> v, Exact<int32_t> count) { b.WriteBytes(v.value, count.value); })
+        .method("WriteBytes", "value, count",
+                [](B& b, Bits<int32_t> v, Exact<int32_t> count) { b.WriteBytes(v.value, count.value); })
         .method("Fill", "value, count", [](B& b, Bits<uint8_t> v, Exact<int32_t> count) { b.Fill(v.value, count.value); })
         .method("WriteByteWithoutNotify", "value", [](B& b, Bits<uint8_t> v) { b.WriteByteWithoutNotify(v.value); })
         .method("ReadByteWithoutNotify", [](B& b) { return Bits<uint8_t>{b.ReadByteWithoutNotify()}; });
@@ -147,7 +149,8 @@ void bindTextWrites(BufferClass& c, const std::string& name, Encoding e) {
     c.method(name, "text", [e](B& b, TextArg t) { return writePrefixedText(b, e, t.view()); },
              "codeUnits", [e](B& b, CodeUnits u) { return writePrefixedText(b, e, u.units); },
              "text, width", [e](B& b, TextArg t, Exact<int32_t> width) { return writeFixedText(b, e, t.view(), width.value); },
-             "codeUnits, width", [e](B& b, CodeUnits u, Exact<int32_t> width) { return writeFixedText(b, e, u.units, width.value); });
+             "codeUnits, width",
+             [e](B& b, CodeUnits u, Exact<int32_t> width) { return writeFixedText(b, e, u.units, width.value); });
 }
 
 void bindTexts(BufferClass& c) {
@@ -188,7 +191,8 @@ void bindTexts(BufferClass& c) {
 
 void bindCopiesAndPositions(BufferClass& c) {
     c.method("ReadToBuff", "length", [](B& b, Exact<int32_t> n) { return AnyBuffer{b.ReadToBuff(n.value)}; })
-        .method("ReadToBuffUntil", "terminator", [](B& b, Bits<uint8_t> until) { return AnyBuffer{b.ReadToBuffUntil(until.value)}; })
+        .method("ReadToBuffUntil", "terminator",
+                [](B& b, Bits<uint8_t> until) { return AnyBuffer{b.ReadToBuffUntil(until.value)}; })
         .method("ToByteArray", [](B& b) { return Bytes::of(b.ToByteArray()); },
                 "length", [](B& b, Exact<int32_t> n) { return Bytes::of(b.ToByteArray(n.value)); })
         .method("GetBuffer", [](B& b) { return Bytes::of(b.GetBuffer()); })

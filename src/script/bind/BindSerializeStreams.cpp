@@ -114,7 +114,8 @@ void bindReader(bridge::ModuleBinder& root) {
                     return Bits<uint64_t>{v};
                 })
         .method("ReadBinaryAlign4B", [](R& r) { return r.ReadBinaryAlign4B(); })
-        .method("ReadStringAlign4B", "flag", [](R& r, Exact<int32_t> flag) { return TextResult{r.ReadStringAlign4B(flag.value)}; })
+        .method("ReadStringAlign4B", "flag",
+                [](R& r, Exact<int32_t> flag) { return TextResult{r.ReadStringAlign4B(flag.value)}; })
         .method("SkipHeader", [](R& r) { r.SkipHeader(); });
 }
 

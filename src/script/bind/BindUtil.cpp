@@ -101,10 +101,13 @@ void bindUtilProxy(bridge::ModuleBinder& root) {
                   })
         .function("get_map_rand_pos", [] { return UtilProxy::get_map_rand_pos(); })
         .function("addSkillRadius",
-                  "obj, r1, r2, r3", [](ObjectPtr obj, vec3 r1, vec3 r2, vec3 r3) { UtilProxy::addSkillRadius(gameObjectOf(obj), r1, r2, r3); })
+                  "obj, r1, r2, r3",
+                  [](ObjectPtr obj, vec3 r1, vec3 r2, vec3 r3) { UtilProxy::addSkillRadius(gameObjectOf(obj), r1, r2, r3); })
         .function("addSkillPath",
-                  "obj, point, index", [](ObjectPtr obj, vec3 p, int32_t index) { UtilProxy::addSkillPath(gameObjectOf(obj), p, index); })
-        .function("clearSkillPath", "obj, index", [](ObjectPtr obj, int32_t index) { UtilProxy::clearSkillPath(gameObjectOf(obj), index); })
+                  "obj, point, index",
+                  [](ObjectPtr obj, vec3 p, int32_t index) { UtilProxy::addSkillPath(gameObjectOf(obj), p, index); })
+        .function("clearSkillPath", "obj, index",
+                  [](ObjectPtr obj, int32_t index) { UtilProxy::clearSkillPath(gameObjectOf(obj), index); })
         .variable("cameraArea", [] { return UtilProxy::cameraArea; }, [](vec3 v) { UtilProxy::cameraArea = v; });
 }
 
