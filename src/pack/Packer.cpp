@@ -54,12 +54,14 @@ std::string readDescription(const std::string& file) {
     throw PackError(fmt::format("{}: cannot read the build description ({})", file, error));
 }
 
+// Content lives in folders (Assets/...); files at the top of the tree beside the build
+// description are the project's own (a CMakeLists.txt, a README), not content.
 std::vector<std::string> unselectedFiles(const SourceTree& tree, const AssetPlan& plan) {
     std::set<std::string_view> selected;
     for (const auto& asset : plan.assets()) selected.insert(asset.source);
     std::vector<std::string> files;
     for (const auto& file : tree.files())
-        if (!selected.contains(file)) files.push_back(file);
+        if (file.find('/') != std::string::npos && !selected.contains(file)) files.push_back(file);
     return files;
 }
 

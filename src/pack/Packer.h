@@ -26,7 +26,8 @@ struct PackResult {
     bool ok = false;
     std::string error;  // one line naming the file and the place at fault
     CatalogueSummary summary;
-    // Source files that no bundle selects: simulation mode loads them, a package lacks them.
+    // Source files in folders of the tree that no bundle selects: simulation mode loads them,
+    // a package lacks them.
     std::vector<std::string> unselected;
 };
 

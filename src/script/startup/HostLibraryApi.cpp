@@ -58,6 +58,7 @@ void describeGameTable(bridge::ApiRegistry& api) {
     api.describe("GameTable", table, callback, "shutDown", "()");
     for (const char* gesture : {"si_down", "si_up", "si_holding", "si_sliding"})
         api.describe("GameTable", table, callback, gesture, "(gestures: InputDataList)");
+    api.describe("GameTable", table, callback, "get_obj", "(gid: integer): Engine.GameObject?");
 }
 
 }  // namespace
