@@ -1,9 +1,10 @@
 #include "ExecScript.h"
 
-#include <fstream>
+#include <chrono>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
 
+#include "content/config/FileAccess.h"
 #include "script/bridge/Bridge.h"
 #include "script/bridge/ScriptErrors.h"
 #include "script/vm/Lua.h"
@@ -13,7 +14,7 @@ namespace {
 
 class ScriptRun {
 public:
-    explicit ScriptRun(std::string file) : file_(std::move(file)) {}
+    ScriptRun(std::string file, std::string code) : file_(std::move(file)), code_(std::move(code)) {}
 
     // One frame: loads the file once the VM is up, then steps its function.
     // False when the run is over.
@@ -22,7 +23,7 @@ public:
         try {
             if (!loaded_) {
                 loaded_ = true;
-                if (!load()) return false;
+                load();
                 if (stepFunction_.isNil()) {
                     succeeded_ = true;  // a plain chunk: done once it ran
                     return false;
@@ -55,21 +56,14 @@ public:
     bool started() const { return loaded_; }
 
 private:
-    bool load() {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) {
-            error_ = "cannot open " + file_;
-            return false;
-        }
-        std::ostringstream code;
-        code << in.rdbuf();
-        auto results = script::Lua::luaState->doString(code.str(), "@" + file_);
+    void load() {
+        auto results = script::Lua::luaState->doString(code_, "@" + file_);
         if (!results.empty() && results.front().kind() == bridge::LuaValue::Kind::Function)
             stepFunction_ = results.front().asFunction();
-        return true;
     }
 
     std::string file_;
+    std::string code_;
     bool loaded_ = false;
     bool succeeded_ = false;
     long calls_ = 0;
@@ -77,22 +71,54 @@ private:
     bridge::LuaFunction stepFunction_;
 };
 
+// The script's text, or why there is none.
+bool readScript(const std::string& file, std::string& code, std::string& problem) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        problem = file + " is a folder, not a Lua file (a game's folder runs with `gamehost run --simulate DIR`)";
+        return false;
+    }
+    std::string error;
+    switch (content::readWholeFile(file, code, error)) {
+        case content::ReadResult::Read: return true;
+        case content::ReadResult::Missing: problem = file + ": no such file"; return false;
+        case content::ReadResult::Failed: problem = file + ": cannot read it (" + error + ")"; return false;
+    }
+    return false;
+}
+
 }  // namespace
 
-int execScript(const std::string& file, SessionOptions options, long frames) {
+int execScript(const std::string& file, SessionOptions options, const ExecLimits& limits) {
+    std::string code, problem;
+    if (!readScript(file, code, problem)) {
+        std::cerr << "gamehost exec: " << problem << "\n";
+        return 1;
+    }
     options.loadMain = false;
     HostSession session(options);
-    ScriptRun run(file);
+    ScriptRun run(file, std::move(code));
     // The frame limit is the script's: booting from a package waits for file reads, whose
     // count of (unpaced) frames depends on the machine. The boot has a limit of its own.
     constexpr long bootFrameLimit = 100000;
     bool bootTooLong = false;
+    bool outOfTime = false;
+    const auto deadline = limits.seconds ? std::chrono::steady_clock::now() +
+                                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(*limits.seconds))
+                                         : std::chrono::steady_clock::time_point::max();
     session.run([&](long frame) {
         if (!run.started() && frame >= bootFrameLimit) {
             bootTooLong = true;
             return false;
         }
-        return run.step(frame) && run.calls() < frames;
+        if (!run.step(frame)) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            outOfTime = true;
+            return false;
+        }
+        return !limits.frames || run.calls() < *limits.frames;
     });
     if (bootTooLong) {
         std::cerr << "gamehost exec: the host did not start within " << bootFrameLimit << " frames\n";
@@ -104,12 +130,13 @@ int execScript(const std::string& file, SessionOptions options, long frames) {
         return 1;
     }
     if (!run.error().empty()) {
-        std::cerr << run.error() << "\n";
+        std::cerr << "gamehost exec: " << run.error() << "\n";
         return 1;
     }
     if (!run.succeeded()) {
-        std::cerr << "gamehost exec: " << file << ": the function did not return true within " << frames
-                  << " frames\n";
+        std::cerr << "gamehost exec: " << file << ": the function did not return true within ";
+        if (outOfTime) std::cerr << *limits.seconds << " seconds\n";
+        else std::cerr << *limits.frames << " frames\n";
         return 1;
     }
     return 0;

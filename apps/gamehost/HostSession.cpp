@@ -179,8 +179,13 @@ int HostSession::run(const FrameObserver& observer) {
     int status = 0;
     bool vmStarted = false;
     StartupUpdate update({options_.assumeYes, options_.storeAddress});
+    bool gameStarted = false;
     for (long frame = 1; engine::Player::isRunning(); ++frame) {
-        if (options_.frames && frame > *options_.frames) break;
+        if (options_.frames && frame > *options_.frames) {
+            endedByFrameLimit_ = true;
+            break;
+        }
+        if (gameStarted) ++gameFrames_;
         double step = 1.0 / (Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 30);
         if (manual && frame > 1) manual->advance(step);
         if (pauseSignal) {
@@ -210,6 +215,9 @@ int HostSession::run(const FrameObserver& observer) {
             break;
         }
         if (script::Lua::luaState) vmStarted = true;
+        // The game runs from the frame after the one that ran its main chunk.
+        gameStarted = vmStarted && script::Lua::luaState && script::Lua::luaState->started() &&
+                      launcher->bootState() == host::Launcher::BootState::Done;
         // The boot leaves the VM to the start-up content update, which hands over when done.
         if (!vmStarted && launcher->bootState() == host::Launcher::BootState::Done && content::Assets::hotUpdate())
             update.begin(launcher);

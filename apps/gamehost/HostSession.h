@@ -38,6 +38,10 @@ public:
     const std::string& bootError() const { return bootError_; }
     // With stopOnError: the run ended at a script error (run() returned ScriptErrors::kStopStatus).
     bool stoppedAtScriptError() const { return stoppedAtScriptError_; }
+    // Frames the game itself ran (its update callbacks), after the boot and the update screen.
+    long gameFrames() const { return gameFrames_; }
+    // Whether the run stopped because the frame limit was reached.
+    bool endedByFrameLimit() const { return endedByFrameLimit_; }
 
 private:
     void prepareDevice();
@@ -46,6 +50,8 @@ private:
     SessionOptions options_;
     std::string bootError_;
     bool stoppedAtScriptError_ = false;
+    long gameFrames_ = 0;
+    bool endedByFrameLimit_ = false;
 };
 
 // The directory of the demo game that ships with the host (its sources, for --simulate).

@@ -5,6 +5,6 @@
 namespace gamehost {
 
 // Returns the exit status: 0 when packed, 1 with the reason on stderr otherwise.
-int packCommand(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile);
+int packTree(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile);
 
 }  // namespace gamehost

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -53,6 +54,17 @@ std::string readDescription(const std::string& file) {
     throw PackError(fmt::format("{}: cannot read the build description ({})", file, error));
 }
 
+// Content lives in folders (Assets/...); files at the top of the tree beside the build
+// description are the project's own (a CMakeLists.txt, a README), not content.
+std::vector<std::string> unselectedFiles(const SourceTree& tree, const AssetPlan& plan) {
+    std::set<std::string_view> selected;
+    for (const auto& asset : plan.assets()) selected.insert(asset.source);
+    std::vector<std::string> files;
+    for (const auto& file : tree.files())
+        if (file.find('/') != std::string::npos && !selected.contains(file)) files.push_back(file);
+    return files;
+}
+
 }  // namespace
 
 PackResult packContent(const PackOptions& options) {
@@ -78,6 +90,7 @@ PackResult packContent(const PackOptions& options) {
 
         output.commit(catalogue.files, fmt::format("written by gamehost pack\nversion {}\n", catalogue.summary.versionText));
         result.summary = catalogue.summary;
+        result.unselected = unselectedFiles(tree, plan);
         result.ok = true;
     } catch (const PackError& error) {
         result.error = error.what();

@@ -10,6 +10,7 @@
 // file built in memory, before anything is written; the output folder is then replaced as
 // one step. The same sources always give the same bytes.
 #include <string>
+#include <vector>
 
 #include "pack/CatalogueBuilder.h"
 
@@ -25,6 +26,9 @@ struct PackResult {
     bool ok = false;
     std::string error;  // one line naming the file and the place at fault
     CatalogueSummary summary;
+    // Source files in folders of the tree that no bundle selects: simulation mode loads them,
+    // a package lacks them.
+    std::vector<std::string> unselected;
 };
 
 inline constexpr const char* defaultDescriptionName = "pack.json";

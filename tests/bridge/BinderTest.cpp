@@ -39,23 +39,24 @@ void bindAll(lua_State* L) {
         .property("id", [](engine::Object& o) { return o.instanceId(); });
     game.klass<Thing, engine::Object>("Thing")
         .constructor<>()
-        .constructor<std::string>()
+        .constructor<std::string>("name")
         .field("size", &Thing::size)
-        .method("Grow", &Thing::grow)
+        .method("Grow", "by", &Thing::grow)
         .method("Kill", &Thing::kill)
-        .method("Same", [](Thing& a, Thing& b) { return &a == &b; })
+        .method("Same", "other", [](Thing& a, Thing& b) { return &a == &b; })
+        .method("Holds", "crate", [](Thing&, Crate* crate) { return crate != nullptr; })  // bound further down
         .method("Fail", [](Thing&) -> int { throw std::runtime_error("host says no"); });
     game.klass<Crate, Thing>("Crate")
-        .constructor<std::string>()
-        .method("Label", static_cast<std::string (Crate::*)(int) const>(&Crate::label),
-                static_cast<std::string (Crate::*)(const std::string&) const>(&Crate::label),
-                static_cast<std::string (Crate::*)(int, const std::string&) const>(&Crate::label));
+        .constructor<std::string>("name")
+        .method("Label", "n", static_cast<std::string (Crate::*)(int) const>(&Crate::label),
+                "text", static_cast<std::string (Crate::*)(const std::string&) const>(&Crate::label),
+                "n, text", static_cast<std::string (Crate::*)(int, const std::string&) const>(&Crate::label));
     game.enumeration<Mood>("Mood").value("Calm", Mood::Calm).value("Angry", Mood::Angry);
     root.staticClass("Counter")
         .variable("value", [] { return counter; }, [](int v) { counter = v; })
         .variable("fixed", [] { return 7; })
-        .function("Twice", [](int v) { return v * 2; })
-        .function("Keep", [](LuaValue v) { kept = std::move(v); })
+        .function("Twice", "v", [](int v) { return v * 2; })
+        .function("Keep", "v", [](LuaValue v) { kept = std::move(v); })
         .function("Give", [] { return kept; });
 }
 
@@ -226,17 +227,86 @@ TEST_F(Binding, ReadOnlyStaticVariablesRefuseWritesAndOtherKeysExtendTheTable) {
     run("function Game.Thing.Describe(self) return 'thing ' .. self.size end assert(Game.Crate.New('c'):Describe() == 'thing 1')");
 }
 
-TEST_F(Binding, TheRegistryKnowsWhatIsBound) {
-    const ApiEntry* crate = ApiRegistry::instance().find("Game.Crate");
-    ASSERT_NE(crate, nullptr);
-    EXPECT_EQ(crate->base, "Game.Thing");
-    bool hasLabel = false;
-    for (const auto& m : crate->members)
-        if (m.name == "Label") {
-            hasLabel = true;
-            EXPECT_EQ(m.overloads.size(), 3u);
+const ApiMember& memberOf(const std::string& entry, const std::string& name) {
+    const ApiEntry* owner = ApiRegistry::instance().find(entry);
+    if (owner)
+        for (const auto& m : owner->members)
+            if (m.name == name) return m;
+    ADD_FAILURE() << entry << "." << name << " is not in the registry";
+    static const ApiMember none{};
+    return none;
+}
+
+// The listing and the editor stubs read this: names from the bindings, the receiver as
+// self, and the Lua name of a class even when it was bound after the member that takes it.
+TEST_F(Binding, TheRegistryKnowsWhatIsBoundByName) {
+    ASSERT_NE(ApiRegistry::instance().find("Game.Crate"), nullptr);
+    EXPECT_EQ(ApiRegistry::instance().find("Game.Crate")->base, "Game.Thing");
+    auto label = memberOf("Game.Crate", "Label").signatures();
+    ASSERT_EQ(label.size(), 3u);
+    EXPECT_EQ(label[0].params, (std::vector<Param>{{"self", "Game.Crate"}, {"n", "integer"}}));
+    EXPECT_EQ(label[1].params, (std::vector<Param>{{"self", "Game.Crate"}, {"text", "string"}}));
+    EXPECT_EQ(label[2].params, (std::vector<Param>{{"self", "Game.Crate"}, {"n", "integer"}, {"text", "string"}}));
+    EXPECT_EQ(label[2].result, "string");
+    auto holds = memberOf("Game.Thing", "Holds").signatures();
+    ASSERT_EQ(holds.size(), 1u);
+    EXPECT_EQ(holds[0].params.at(1), (Param{"crate", "Game.Crate"}));
+    auto twice = memberOf("Counter", "Twice").signatures();
+    ASSERT_EQ(twice.size(), 1u);
+    EXPECT_EQ(twice[0].params, (std::vector<Param>{{"v", "integer"}}));
+}
+
+// No bound callable goes unnamed: a missing or miscounted name, or a C function without its
+// signature, stops the binding with the member's name.
+TEST(BindingDescriptions, CallablesWithoutTheirNamesAreRefusedWhereTheyAreBound) {
+    struct Case {
+        void (*bind)(lua_State*);
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](lua_State* L) { ModuleBinder(L).staticClass("Loose").function("Take", [](int) {}); },
+         "Loose.Take: 0 parameter name(s) for 1 parameter(s)"},
+        {[](lua_State* L) { ModuleBinder(L).staticClass("Loose").function("Take", "a, b", [](int) {}); },
+         "Loose.Take: 2 parameter name(s) for 1 parameter(s)"},
+        {[](lua_State* L) {
+             ModuleBinder(L).klass<Thing>("Loose").method("Grow", "self, by", &Thing::grow);  // the receiver is not named
+         },
+         "Loose.Grow: 2 parameter name(s) for 1 parameter(s)"},
+        {[](lua_State* L) { ModuleBinder(L).klass<Thing>("Loose").method("Raw", [](lua_State*) { return 0; }); },
+         "Loose.Raw: a function in the Lua C form needs its signature"},
+    };
+    for (const auto& c : cases) {
+        LuaState vm;
+        try {
+            vm.bindAll({c.bind});
+            ADD_FAILURE() << "bound: " << c.error;
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
-    EXPECT_TRUE(hasLabel);
+    }
+}
+
+TEST(SignatureText, ReadsNamesTypesAndResults) {
+    struct Case {
+        const char* text;
+        Signature expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"index", {{{"index", ""}}, ""}},
+        {"parent, worldPositionStays", {{{"parent", ""}, {"worldPositionStays", ""}}, ""}},
+        {"game: GameTable", {{{"game", "GameTable"}}, ""}},
+        {"(): integer", {{}, "integer"}},
+        {"(...: string): integer", {{{"...", "string"}}, "integer"}},
+        {"(a: integer, b: integer): integer?, string?", {{{"a", "integer"}, {"b", "integer"}}, "integer?, string?"}},
+        {"(f: fun(a: T, b: U): R, t: table<string, number>)",
+         {{{"f", "fun(a: T, b: U): R"}, {"t", "table<string, number>"}}, ""}},
+    };
+    for (const auto& c : cases) {
+        Signature got = parseSignature(c.text);
+        EXPECT_EQ(got, c.expected) << c.text;
+    }
+    EXPECT_EQ(splitTopLevel("fun(a: T, b: U), string"), (std::vector<std::string>{"fun(a: T, b: U)", "string"}));
 }
 
 }  // namespace

@@ -259,5 +259,20 @@ TEST_F(PackedSample, ScriptsAreBytecodeAt64BitAndSourceAt32Bit) {
     scripts->unload(true);
 }
 
+// Files that no bundle selects run under --simulate but are missing once packed: the pack
+// names them (the CLI warns), except the project's own files at the top of the tree.
+TEST_F(PackTest, FilesThatNoBundleSelectsAreListed) {
+    useFixture("sample");
+    PackResult whole = pack();
+    ASSERT_TRUE(whole.ok) << whole.error;
+    EXPECT_TRUE(whole.unselected.empty());
+    write("Assets/Libraries/LuaScripts_64/ui/menu.lua", "return {}\n");
+    write("Assets/Extra/draft.txt", "not yet\n");
+    write("README.md", "the project's own file, beside pack.json\n");
+    PackResult result = pack();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.unselected, (std::vector<std::string>{"Assets/Extra/draft.txt"}));
+}
+
 }  // namespace
 }  // namespace pack::testing

@@ -59,7 +59,8 @@ void bindScreen(bridge::ModuleBinder& engine) {
         .variable("dpi", [] { return engine::Screen::dpi(); })
         .variable("sleepTimeout", [] { return Application::sleepTimeout(); },
                   [](int timeout) { Application::setSleepTimeout(timeout); })
-        .function("SetResolution", [](int w, int h, bool fullscreen) { engine::Screen::setResolution(w, h, fullscreen); });
+        .function("SetResolution", "width, height, fullscreen",
+                  [](int w, int h, bool fullscreen) { engine::Screen::setResolution(w, h, fullscreen); });
 }
 
 void bindApplication(bridge::ModuleBinder& engine) {
@@ -88,19 +89,19 @@ void bindApplication(bridge::ModuleBinder& engine) {
         .variable("internetReachability", [] { return Application::internetReachability(); })
         .variable("targetFrameRate", [] { return Application::targetFrameRate(); },
                   [](int fps) { Application::setTargetFrameRate(fps); })
-        .function("Quit", [] { Application::quit(0); }, [](int code) { Application::quit(code); })
-        .function("OpenURL", [](std::string url) { Application::openURL(url); });
+        .function("Quit", [] { Application::quit(0); }, "exitCode", [](int code) { Application::quit(code); })
+        .function("OpenURL", "url", [](std::string url) { Application::openURL(url); });
 }
 
 void bindDebug(bridge::ModuleBinder& engine) {
     engine.staticClass("Debug")
-        .rawFunction("Log", debugLog<engine::LogSeverity::Info>, {{"any"}, ""})
-        .rawFunction("LogWarning", debugLog<engine::LogSeverity::Warning>, {{"any"}, ""})
-        .rawFunction("LogError", debugLog<engine::LogSeverity::Error>, {{"any"}, ""});
+        .rawFunction("Log", debugLog<engine::LogSeverity::Info>, "(message: any)")
+        .rawFunction("LogWarning", debugLog<engine::LogSeverity::Warning>, "(message: any)")
+        .rawFunction("LogError", debugLog<engine::LogSeverity::Error>, "(message: any)");
     engine.staticClass("LayerMask")
-        .function("NameToLayer", [](std::string name) { return engine::Layers::nameToLayer(name); })
-        .function("LayerToName", [](int layer) { return engine::Layers::layerToName(layer); })
-        .rawFunction("GetMask", layerMask, {{"string..."}, "integer"});
+        .function("NameToLayer", "layerName", [](std::string name) { return engine::Layers::nameToLayer(name); })
+        .function("LayerToName", "layer", [](int layer) { return engine::Layers::layerToName(layer); })
+        .rawFunction("GetMask", layerMask, "(...: string): integer");
 }
 
 }  // namespace

@@ -50,15 +50,22 @@ int getComponentInChildren(lua_State* L) {
     return 1;
 }
 
+// The lookups' signatures: a component type is its class table or its class name.
+constexpr const char* componentLookup = "(type: table|string): Engine.Component?";
+constexpr const char* componentsLookup = "(type: table|string): Engine.Component[]";
+constexpr const char* componentsInChildrenLookup = "(type: table|string, includeInactive: boolean?): Engine.Component?";
+constexpr const char* componentsInChildrenListLookup =
+    "(type: table|string, includeInactive: boolean?): Engine.Component[]";
+
 void bindObject(bridge::ModuleBinder& engine) {
     engine.klass<Object>("Object")
         .property("name", [](Object& o) { return o.name(); }, [](Object& o, std::string n) { o.setName(std::move(n)); })
         .method("GetInstanceID", [](Object& o) { return o.instanceId(); })
         .method("ToString", [](Object& o) { return o.toString(); })
-        .staticMethod("Destroy", [](std::shared_ptr<Object> o) { if (o) engine::destroy(o); },
-                      [](std::shared_ptr<Object> o, double delay) { if (o) engine::destroy(o, delay); })
-        .staticMethod("DestroyImmediate", [](std::shared_ptr<Object> o) { if (o) engine::destroyImmediate(o); })
-        .staticMethod("DontDestroyOnLoad", [](std::shared_ptr<Object> o) {
+        .staticMethod("Destroy", "obj", [](std::shared_ptr<Object> o) { if (o) engine::destroy(o); },
+                      "obj, delay", [](std::shared_ptr<Object> o, double delay) { if (o) engine::destroy(o, delay); })
+        .staticMethod("DestroyImmediate", "obj", [](std::shared_ptr<Object> o) { if (o) engine::destroyImmediate(o); })
+        .staticMethod("DontDestroyOnLoad", "target", [](std::shared_ptr<Object> o) {
             if (auto* go = dynamic_cast<GameObject*>(o.get())) engine::dontDestroyOnLoad(*go);
             else if (auto* c = dynamic_cast<Component*>(o.get())) engine::dontDestroyOnLoad(*c);
         });
@@ -66,28 +73,28 @@ void bindObject(bridge::ModuleBinder& engine) {
 
 void bindGameObject(bridge::ModuleBinder& engine) {
     engine.klass<GameObject, Object>("GameObject")
-        .constructors([] { return GameObject::create(); }, [](std::string name) { return GameObject::create(name); })
-        .staticMethod("Find", [](std::string name) { return GameObject::find(name); })
+        .constructors([] { return GameObject::create(); }, "name", [](std::string name) { return GameObject::create(name); })
+        .staticMethod("Find", "name", [](std::string name) { return GameObject::find(name); })
         .property("transform", [](GameObject& g) { return g.transform(); })
         .property("activeSelf", [](GameObject& g) { return g.activeSelf(); })
         .property("activeInHierarchy", [](GameObject& g) { return g.activeInHierarchy(); })
-        .method("SetActive", &GameObject::setActive)
+        .method("SetActive", "value", &GameObject::setActive)
         .property("layer", [](GameObject& g) { return g.layer(); },
                   [](GameObject& g, int layer) {
                       if (!g.setLayer(layer)) throw std::invalid_argument("A game object can only be in one layer. The layer needs to be in the range [0...31]");
                   })
         .property("sceneName", [](GameObject& g) { return g.scene().name(); })
-        .method("GetComponent", getComponent)
-        .method("GetComponents", getComponents)
-        .method("GetComponentInChildren", getComponentInChildren)
-        .method("GetComponentsInChildren", getComponentsInChildren);
+        .method("GetComponent", componentLookup, getComponent)
+        .method("GetComponents", componentsLookup, getComponents)
+        .method("GetComponentInChildren", componentsInChildrenLookup, getComponentInChildren)
+        .method("GetComponentsInChildren", componentsInChildrenListLookup, getComponentsInChildren);
 }
 
 void bindComponents(bridge::ModuleBinder& engine) {
     engine.klass<Component, Object>("Component")
         .property("gameObject", [](Component& c) { return c.gameObject(); })
         .property("transform", [](Component& c) { return c.transform(); })
-        .method("GetComponent", getComponent);
+        .method("GetComponent", componentLookup, getComponent);
     engine.klass<engine::Behaviour, Component>("Behaviour")
         .property("enabled", [](engine::Behaviour& b) { return b.enabled(); },
                   [](engine::Behaviour& b, bool on) { b.setEnabled(on); })
@@ -98,19 +105,20 @@ void bindTransform(bridge::ModuleBinder& engine) {
     engine.klass<Transform, Component>("Transform")
         .property("parent", [](Transform& t) { return t.parent(); },
                   [](Transform& t, Transform* parent) { t.setParent(parent, true); })
-        .method("SetParent", [](Transform& t, Transform* parent) { t.setParent(parent, true); },
+        .method("SetParent", "parent", [](Transform& t, Transform* parent) { t.setParent(parent, true); },
+                "parent, worldPositionStays",
                 [](Transform& t, Transform* parent, bool worldPositionStays) { t.setParent(parent, worldPositionStays); })
         .property("childCount", [](Transform& t) { return t.childCount(); })
-        .method("GetChild", [](Transform& t, int index) {
+        .method("GetChild", "index", [](Transform& t, int index) {
             Transform* child = t.child(index);
             if (!child) throw std::out_of_range("Transform child out of bounds");
             return child;
         })
-        .method("Find", [](Transform& t, std::string path) { return t.find(path); })
+        .method("Find", "path", [](Transform& t, std::string path) { return t.find(path); })
         .property("root", [](Transform& t) { return t.root(); })
-        .method("IsChildOf", [](Transform& t, Transform* parent) { return parent && t.isChildOf(parent); })
+        .method("IsChildOf", "parent", [](Transform& t, Transform* parent) { return parent && t.isChildOf(parent); })
         .method("GetSiblingIndex", [](Transform& t) { return t.siblingIndex(); })
-        .method("SetSiblingIndex", [](Transform& t, int index) { t.setSiblingIndex(index); })
+        .method("SetSiblingIndex", "index", [](Transform& t, int index) { t.setSiblingIndex(index); })
         .method("SetAsFirstSibling", [](Transform& t) { t.setAsFirstSibling(); })
         .method("SetAsLastSibling", [](Transform& t) { t.setAsLastSibling(); })
         .method("DetachChildren", [](Transform& t) { t.detachChildren(); })
@@ -130,10 +138,10 @@ void bindTransform(bridge::ModuleBinder& engine) {
         .property("forward", [](Transform& t) { return t.forward(); })
         .property("right", [](Transform& t) { return t.right(); })
         .property("up", [](Transform& t) { return t.up(); })
-        .method("TransformPoint", [](Transform& t, vec3 p) { return t.transformPoint(p); })
-        .method("InverseTransformPoint", [](Transform& t, vec3 p) { return t.inverseTransformPoint(p); })
-        .method("TransformDirection", [](Transform& t, vec3 d) { return t.transformDirection(d); })
-        .method("InverseTransformDirection", [](Transform& t, vec3 d) { return t.inverseTransformDirection(d); });
+        .method("TransformPoint", "position", [](Transform& t, vec3 p) { return t.transformPoint(p); })
+        .method("InverseTransformPoint", "position", [](Transform& t, vec3 p) { return t.inverseTransformPoint(p); })
+        .method("TransformDirection", "direction", [](Transform& t, vec3 d) { return t.transformDirection(d); })
+        .method("InverseTransformDirection", "direction", [](Transform& t, vec3 d) { return t.inverseTransformDirection(d); });
 }
 
 }  // namespace

@@ -13,12 +13,14 @@ using host::UObjectHelper;
 using ObjectPtr = std::shared_ptr<engine::Object>;
 
 void bindGameLoop(bridge::ModuleBinder& root) {
-    root.staticClass("LuaPeer").function("SetLuaPeer", [](bridge::LuaTable t) { host::LuaPeer::SetLuaPeer(t); });
+    root.staticClass("LuaPeer").function("SetLuaPeer", "game: GameTable",
+                                         [](bridge::LuaTable t) { host::LuaPeer::SetLuaPeer(t); });
     root.staticClass("ObjectSpawn")
         .function("init", [] { host::ObjectSpawn::init(); })
         .function("createObject",
+                  "original, id",
                   [](std::shared_ptr<engine::GameObject> game, int32_t id) { host::ObjectSpawn::createObject(game, id); },
-                  [](std::string path, int32_t id) { host::ObjectSpawn::createObject(path, id); });
+                  "path, id", [](std::string path, int32_t id) { host::ObjectSpawn::createObject(path, id); });
 }
 
 void bindLuaConst(bridge::ModuleBinder& root) {
@@ -35,22 +37,28 @@ void bindLuaConst(bridge::ModuleBinder& root) {
 
 void bindUObjectHelper(bridge::ModuleBinder& root) {
     root.staticClass("UObjectHelper")
-        .function("GetGameObject", [](ObjectPtr o) { return UObjectHelper::GetGameObject(o); })
-        .function("GetTransform", [](ObjectPtr o) { return UObjectHelper::GetTransform(o); })
-        .function("Destroy2", [](ObjectPtr o) { UObjectHelper::Destroy2(o); })
-        .function("DestroyImmediate", [](ObjectPtr o) { UObjectHelper::DestroyImmediate(o); })
-        .function("SetActive", [](ObjectPtr o, bool active) { UObjectHelper::SetActive(o, active); })
-        .function("AddChild", [](ObjectPtr parent, std::string name) { return UObjectHelper::AddChild(parent, name); })
-        .function("Attach", [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::Attach(child, parent, true); },
+        .function("GetGameObject", "obj", [](ObjectPtr o) { return UObjectHelper::GetGameObject(o); })
+        .function("GetTransform", "obj", [](ObjectPtr o) { return UObjectHelper::GetTransform(o); })
+        .function("Destroy2", "obj", [](ObjectPtr o) { UObjectHelper::Destroy2(o); })
+        .function("DestroyImmediate", "obj", [](ObjectPtr o) { UObjectHelper::DestroyImmediate(o); })
+        .function("SetActive", "obj, active", [](ObjectPtr o, bool active) { UObjectHelper::SetActive(o, active); })
+        .function("AddChild", "parent, name",
+                  [](ObjectPtr parent, std::string name) { return UObjectHelper::AddChild(parent, name); })
+        .function("Attach", "child, parent",
+                  [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::Attach(child, parent, true); },
+                  "child, parent, world",
                   [](ObjectPtr child, ObjectPtr parent, bool world) { UObjectHelper::Attach(child, parent, world); })
-        .function("AttachNormalized", [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::AttachNormalized(child, parent); })
-        .function("Normalize", [](ObjectPtr o) { UObjectHelper::Normalize(o); })
-        .function("FindRoot", [](ObjectPtr o) { return UObjectHelper::FindRoot(o); })
-        .function("FindChild", [](ObjectPtr o, std::string path) { return UObjectHelper::FindChild(o, path); })
-        .function("FindChildByName", [](ObjectPtr o, std::string name) { return UObjectHelper::FindChildByName(o, name); })
-        .function("SyncLayer", [](ObjectPtr o) { UObjectHelper::SyncLayer(o); })
-        .function("SetLayer", [](ObjectPtr o, int layer, bool recursive) { UObjectHelper::SetLayer(o, layer, recursive); })
-        .function("IsNull", [](ObjectPtr o) { return UObjectHelper::IsNull(o); });
+        .function("AttachNormalized", "child, parent",
+                  [](ObjectPtr child, ObjectPtr parent) { UObjectHelper::AttachNormalized(child, parent); })
+        .function("Normalize", "obj", [](ObjectPtr o) { UObjectHelper::Normalize(o); })
+        .function("FindRoot", "obj", [](ObjectPtr o) { return UObjectHelper::FindRoot(o); })
+        .function("FindChild", "obj, path", [](ObjectPtr o, std::string path) { return UObjectHelper::FindChild(o, path); })
+        .function("FindChildByName", "obj, name",
+                  [](ObjectPtr o, std::string name) { return UObjectHelper::FindChildByName(o, name); })
+        .function("SyncLayer", "obj", [](ObjectPtr o) { UObjectHelper::SyncLayer(o); })
+        .function("SetLayer", "obj, layer, recursive",
+                  [](ObjectPtr o, int layer, bool recursive) { UObjectHelper::SetLayer(o, layer, recursive); })
+        .function("IsNull", "obj", [](ObjectPtr o) { return UObjectHelper::IsNull(o); });
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ using input::vectorText;
 
 void bindInputData(bridge::ModuleBinder& root) {
     root.klass<InputData>("InputData")
-        .constructors([] { return InputData(); }, [](int32_t id, vec3 pos) { return InputData(id, pos); },
-                      [](int32_t id, vec3 pos, vec3 start) { return InputData(id, pos, start); },
+        .constructors([] { return InputData(); }, "id, pos", [](int32_t id, vec3 pos) { return InputData(id, pos); },
+                      "id, pos, start", [](int32_t id, vec3 pos, vec3 start) { return InputData(id, pos, start); },
+                      "id, pos, start, stay",
                       [](int32_t id, vec3 pos, vec3 start, bool stay) { return InputData(id, pos, start, stay); })
         .field("Id", &InputData::Id)
         .field("Start", &InputData::Start)
@@ -70,7 +71,7 @@ void bindInputDataList(bridge::ModuleBinder& root) {
     root.klass<InputDataList>("InputDataList")
         .property("Count", count)
         .method("get_Item",
-                [](InputDataList& list, int32_t index) {
+                "index", [](InputDataList& list, int32_t index) {
                     if (index < 0 || static_cast<size_t>(index) >= list.size())
                         throw std::out_of_range(fmt::format("InputDataList.get_Item: index {} is outside 0..{}", index,
                                                             static_cast<int64_t>(list.size()) - 1));

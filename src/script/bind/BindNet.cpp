@@ -20,20 +20,25 @@ void bindNet(lua_State* L) {
     root.staticClass("WebRequestProxy")
         .function(
             "sendGet",
+            "url, data, callback, target, param",
             [](std::string url, LuaTable data, LuaFunction call, LuaTable self, LuaValue param) {
                 WebRequestProxy::sendGet(url, data, call, self, param);
             },
+            "url, data, callback, target, param",
             [](std::string url, LuaTable data, LuaFunction call, engine::Component* self, LuaValue param) {
                 WebRequestProxy::sendGet(url, data, call, self, param);
             })
         .function(
             "sendPost",
+            "url, data, callback, target, param",
             [](std::string url, LuaTable data, LuaFunction call, LuaTable self, LuaValue param) {
                 WebRequestProxy::sendPost(url, data, call, self, param);
             },
+            "url, data, callback, target, param",
             [](std::string url, LuaTable data, LuaFunction call, engine::Component* self, LuaValue param) {
                 WebRequestProxy::sendPost(url, data, call, self, param);
             },
+            "url, data, callback",
             [](std::string url, LuaTable data, LuaFunction call) { WebRequestProxy::sendPost(url, data, call); });
     root.klass<net::GameServerTime>("GameServerTime")
         .constructor<>()

@@ -67,49 +67,55 @@ using TransformPtr = std::shared_ptr<engine::Transform>;
 void bindAssetProxy(bridge::ModuleBinder& root) {
     // Table forms first: a nil table then takes the table form, not the component one.
     root.staticClass("AssetProxy")
-        .function("SetLoadingPriority", [](int level) { AssetProxy::SetLoadingPriority(level); })
+        .function("SetLoadingPriority", "level", [](int level) { AssetProxy::SetLoadingPriority(level); })
         .function(
-            "Load", [](std::string_view name) { AssetProxy::Load(name, {}, {}, LuaTable(), nullptr); },
-            [](std::string_view name, LuaValue data) {
+            "Load", "address", [](std::string_view name) { AssetProxy::Load(name, {}, {}, LuaTable(), nullptr); },
+            "address, data", [](std::string_view name, LuaValue data) {
                 AssetProxy::Load(name, std::move(data), {}, LuaTable(), nullptr);
             },
-            [](std::string_view name, LuaValue data, LuaFunction func) {
+            "address, data, callback", [](std::string_view name, LuaValue data, LuaFunction func) {
                 AssetProxy::Load(name, std::move(data), std::move(func), LuaTable(), nullptr);
             },
-            [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table) {
+            "address, data, callback, owner", [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table) {
                 AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), nullptr);
             },
+            "address, data, callback, component",
             [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component) {
                 AssetProxy::Load(name, std::move(data), std::move(func), component, nullptr);
             },
+            "address, data, callback, owner, parent",
             [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
                 AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), std::move(trans));
             },
+            "address, data, callback, component, parent",
             [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
                 AssetProxy::Load(name, std::move(data), std::move(func), component, std::move(trans));
             })
-        .function("LoadSyn", [](std::string name) { return AssetProxy::LoadSyn(name); })
-        .function("Destroy", [](LuaValue) {
+        .function("LoadSyn", "name", [](std::string name) { return AssetProxy::LoadSyn(name); })
+        .function("Destroy", "handle", [](LuaValue) {
             // Scripts hold handles, never requests: there is nothing a script could pass
             // that the loader releases (handles are disposed of, not destroyed).
         })
         .function(
-            "LoadScene", [](std::string name) { AssetProxy::LoadScene(name, {}, LuaTable(), {}); },
-            [](std::string name, LuaValue data) { AssetProxy::LoadScene(name, data, LuaTable(), {}); },
+            "LoadScene", "name", [](std::string name) { AssetProxy::LoadScene(name, {}, LuaTable(), {}); },
+            "name, data", [](std::string name, LuaValue data) { AssetProxy::LoadScene(name, data, LuaTable(), {}); },
+            "name, data, owner",
             [](std::string name, LuaValue data, LuaTable table) { AssetProxy::LoadScene(name, data, table, {}); },
-            [](std::string name, LuaValue data, LuaTable table, LuaFunction func) {
+            "name, data, owner, callback", [](std::string name, LuaValue data, LuaTable table, LuaFunction func) {
                 AssetProxy::LoadScene(name, data, table, func);
             },
+            "name, data, component, callback",
             [](std::string name, LuaValue data, engine::Component* component, LuaFunction func) {
                 AssetProxy::LoadScene(name, data, component, func);
             })
         .function(
-            "UnloadScene", [](std::string name) { AssetProxy::UnloadScene(name, LuaTable(), {}); },
-            [](std::string name, LuaTable table) { AssetProxy::UnloadScene(name, table, {}); },
+            "UnloadScene", "name", [](std::string name) { AssetProxy::UnloadScene(name, LuaTable(), {}); },
+            "name, owner", [](std::string name, LuaTable table) { AssetProxy::UnloadScene(name, table, {}); },
+            "name, owner, callback",
             [](std::string name, LuaTable table, LuaFunction func) { AssetProxy::UnloadScene(name, table, func); })
         .function("RetryDownLoadAssets", [] { AssetProxy::RetryDownLoadAssets(); })
-        .function("BeginBGDownLoad", [](LuaValue value) { AssetProxy::BeginBGDownLoad(value); })
-        .function("AbortBGDownLoad", [](LuaValue value) { AssetProxy::AbortBGDownLoad(value); });
+        .function("BeginBGDownLoad", "value", [](LuaValue value) { AssetProxy::BeginBGDownLoad(value); })
+        .function("AbortBGDownLoad", "value", [](LuaValue value) { AssetProxy::AbortBGDownLoad(value); });
 }
 
 void bindHandles(bridge::ModuleBinder& root) {
@@ -129,7 +135,7 @@ void bindHandles(bridge::ModuleBinder& root) {
 
 void bindShaders(bridge::ModuleBinder& root) {
     root.staticClass("Shaders")
-        .function("Find", [](std::string name) { return resource::Shaders::Find(name); })
+        .function("Find", "name", [](std::string name) { return resource::Shaders::Find(name); })
         .function("CleanCache", [] { resource::Shaders::CleanCache(); });
 }
 
@@ -182,10 +188,10 @@ void bindLoadedThings(bridge::ModuleBinder& root) {
         .property("bytes", [](engine::TextAsset& a) { return std::string(a.bytes()); });
     engineModule.klass<engine::DataAsset, engine::Object>("DataAsset")
         .property("dataType", [](engine::DataAsset& a) { return a.dataType(); })
-        .method("Get", getProperty<engine::DataAsset>);
+        .method("Get", "(name: string): any", getProperty<engine::DataAsset>);
     engineModule.klass<engine::PropertiesComponent, engine::Component>("Properties")
-        .method("Get", getProperty<engine::PropertiesComponent>)
-        .method("Has", [](engine::PropertiesComponent& c, std::string name) { return c.has(name); });
+        .method("Get", "(name: string): any", getProperty<engine::PropertiesComponent>)
+        .method("Has", "name", [](engine::PropertiesComponent& c, std::string name) { return c.has(name); });
     engineModule.klass<engine::ObjectTemplate, engine::Object>("ObjectTemplate");
     engineModule.module("SceneManagement")
         .klass<SceneValue>("Scene")

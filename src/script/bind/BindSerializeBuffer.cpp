@@ -89,27 +89,29 @@ void bindProperties(BufferClass& c) {
 }
 
 void bindRawBytes(BufferClass& c) {
-    c.method("Read", read)
+    c.method("Read", "(target: string|integer|nil, outOffset: integer?, readSize: integer?): integer|string, string?", read)
         .method("Write",
+                "bytes, offset, size",
                 [](B& b, Bytes buf, Exact<int32_t> srcOff, Exact<int32_t> size) { b.Write(buf.array(), srcOff.value, size.value); },
-                [](B& b, Bytes buf) { b.Write(buf.array()); })
-        .method("WriteBytes", [](B& b, Bits<int32_t> v, Exact<int32_t> count) { b.WriteBytes(v.value, count.value); })
-        .method("Fill", [](B& b, Bits<uint8_t> v, Exact<int32_t> count) { b.Fill(v.value, count.value); })
-        .method("WriteByteWithoutNotify", [](B& b, Bits<uint8_t> v) { b.WriteByteWithoutNotify(v.value); })
+                "bytes", [](B& b, Bytes buf) { b.Write(buf.array()); })
+        .method("WriteBytes", "value, count",
+                [](B& b, Bits<int32_t> v, Exact<int32_t> count) { b.WriteBytes(v.value, count.value); })
+        .method("Fill", "value, count", [](B& b, Bits<uint8_t> v, Exact<int32_t> count) { b.Fill(v.value, count.value); })
+        .method("WriteByteWithoutNotify", "value", [](B& b, Bits<uint8_t> v) { b.WriteByteWithoutNotify(v.value); })
         .method("ReadByteWithoutNotify", [](B& b) { return Bits<uint8_t>{b.ReadByteWithoutNotify()}; });
 }
 
 void bindTypedValues(BufferClass& c) {
-    c.method("WriteSByte", [](B& b, Bits<int8_t> v) { b.WriteSByte(v.value); })
-        .method("WriteByte", [](B& b, Bits<uint8_t> v) { b.WriteByte(v.value); })
-        .method("WriteShort", [](B& b, Bits<int16_t> v) { b.WriteShort(v.value); })
-        .method("WriteUShort", [](B& b, Bits<uint16_t> v) { b.WriteUShort(v.value); })
-        .method("WriteInt", [](B& b, Bits<int32_t> v) { b.WriteInt(v.value); })
-        .method("WriteUInt", [](B& b, Bits<uint32_t> v) { b.WriteUInt(v.value); })
-        .method("WriteInt64", [](B& b, Bits<int64_t> v) { b.WriteInt64(v.value); })
-        .method("WriteUInt64", [](B& b, Bits<uint64_t> v) { b.WriteUInt64(v.value); })
-        .method("WriteFloat", [](B& b, double v) { b.WriteFloat(narrowFloat(v)); })
-        .method("WriteDouble", [](B& b, double v) { b.WriteDouble(v); })
+    c.method("WriteSByte", "value", [](B& b, Bits<int8_t> v) { b.WriteSByte(v.value); })
+        .method("WriteByte", "value", [](B& b, Bits<uint8_t> v) { b.WriteByte(v.value); })
+        .method("WriteShort", "value", [](B& b, Bits<int16_t> v) { b.WriteShort(v.value); })
+        .method("WriteUShort", "value", [](B& b, Bits<uint16_t> v) { b.WriteUShort(v.value); })
+        .method("WriteInt", "value", [](B& b, Bits<int32_t> v) { b.WriteInt(v.value); })
+        .method("WriteUInt", "value", [](B& b, Bits<uint32_t> v) { b.WriteUInt(v.value); })
+        .method("WriteInt64", "value", [](B& b, Bits<int64_t> v) { b.WriteInt64(v.value); })
+        .method("WriteUInt64", "value", [](B& b, Bits<uint64_t> v) { b.WriteUInt64(v.value); })
+        .method("WriteFloat", "value", [](B& b, double v) { b.WriteFloat(narrowFloat(v)); })
+        .method("WriteDouble", "value", [](B& b, double v) { b.WriteDouble(v); })
         .method("ReadSByte", [](B& b) { return Bits<int8_t>{b.ReadSByte()}; })
         .method("ReadByte", [](B& b) { return Bits<uint8_t>{b.ReadByte()}; })
         .method("ReadShort", [](B& b) { return Bits<int16_t>{b.ReadShort()}; })
@@ -144,9 +146,10 @@ int32_t writeFixedText(B& b, Encoding e, const Value& v, int32_t width) {
 
 // A nil text is the null text: nothing for the prefixed forms, zeros for the fixed ones.
 void bindTextWrites(BufferClass& c, const std::string& name, Encoding e) {
-    c.method(name, [e](B& b, TextArg t) { return writePrefixedText(b, e, t.view()); },
-             [e](B& b, CodeUnits u) { return writePrefixedText(b, e, u.units); },
-             [e](B& b, TextArg t, Exact<int32_t> width) { return writeFixedText(b, e, t.view(), width.value); },
+    c.method(name, "text", [e](B& b, TextArg t) { return writePrefixedText(b, e, t.view()); },
+             "codeUnits", [e](B& b, CodeUnits u) { return writePrefixedText(b, e, u.units); },
+             "text, width", [e](B& b, TextArg t, Exact<int32_t> width) { return writeFixedText(b, e, t.view(), width.value); },
+             "codeUnits, width",
              [e](B& b, CodeUnits u, Exact<int32_t> width) { return writeFixedText(b, e, u.units, width.value); });
 }
 
@@ -156,54 +159,55 @@ void bindTexts(BufferClass& c) {
     bindTextWrites(c, "WriteStringGBK", Encoding::Gbk);
     // Fixed widths first; without an argument the prefixed form, returning the text and
     // the prefix (the `out readSize` of the host form).
-    c.method("ReadString", [](B& b, Exact<int32_t> n) { return TextResult{b.ReadString(n.value)}; },
-             [](lua_State* L) {
+    c.method("ReadString", "length", [](B& b, Exact<int32_t> n) { return TextResult{b.ReadString(n.value)}; },
+             "(): string, integer", [](lua_State* L) {
                  return readPrefixed(L, "TMemoryBufferEx.ReadString", [](B& b, int16_t& n) { return b.ReadString(n); });
              })
-        .method("ReadStringUtf8", [](B& b, Exact<int32_t> n) { return TextResult{b.ReadStringUtf8(n.value)}; },
-                [](lua_State* L) {
+        .method("ReadStringUtf8", "length", [](B& b, Exact<int32_t> n) { return TextResult{b.ReadStringUtf8(n.value)}; },
+                "(): string, integer", [](lua_State* L) {
                     return readPrefixed(L, "TMemoryBufferEx.ReadStringUtf8",
                                         [](B& b, int16_t& n) { return b.ReadStringUtf8(n); });
                 })
-        .method("ReadStringGBK", [](B& b, Exact<int32_t> n) { return TextResult{b.ReadStringGBK(n.value)}; },
-                [](lua_State* L) {
+        .method("ReadStringGBK", "length", [](B& b, Exact<int32_t> n) { return TextResult{b.ReadStringGBK(n.value)}; },
+                "(): string, integer", [](lua_State* L) {
                     return readPrefixed(L, "TMemoryBufferEx.ReadStringGBK",
                                         [](B& b, int16_t& n) { return b.ReadStringGBK(n); });
                 })
-        .method("ReadChars", [](B& b, Exact<int32_t> n) { return CodeUnits{b.ReadChars(n.value)}; },
-                [](lua_State* L) {
+        .method("ReadChars", "length", [](B& b, Exact<int32_t> n) { return CodeUnits{b.ReadChars(n.value)}; },
+                "(): integer[], integer", [](lua_State* L) {
                     return readPrefixed(L, "TMemoryBufferEx.ReadChars", [](B& b, int16_t& n) { return b.ReadChars(n); });
                 })
-        .method("ReadCharsUtf8", [](B& b, Exact<int32_t> n) { return CodeUnits{b.ReadCharsUtf8(n.value)}; },
-                [](lua_State* L) {
+        .method("ReadCharsUtf8", "length", [](B& b, Exact<int32_t> n) { return CodeUnits{b.ReadCharsUtf8(n.value)}; },
+                "(): integer[], integer", [](lua_State* L) {
                     return readPrefixed(L, "TMemoryBufferEx.ReadCharsUtf8",
                                         [](B& b, int16_t& n) { return b.ReadCharsUtf8(n); });
                 })
-        .method("ReadCharsGBK", [](B& b, Exact<int32_t> n) { return CodeUnits{b.ReadCharsGBK(n.value)}; },
-                [](lua_State* L) {
+        .method("ReadCharsGBK", "length", [](B& b, Exact<int32_t> n) { return CodeUnits{b.ReadCharsGBK(n.value)}; },
+                "(): integer[], integer", [](lua_State* L) {
                     return readPrefixed(L, "TMemoryBufferEx.ReadCharsGBK",
                                         [](B& b, int16_t& n) { return b.ReadCharsGBK(n); });
                 });
 }
 
 void bindCopiesAndPositions(BufferClass& c) {
-    c.method("ReadToBuff", [](B& b, Exact<int32_t> n) { return AnyBuffer{b.ReadToBuff(n.value)}; })
-        .method("ReadToBuffUntil", [](B& b, Bits<uint8_t> until) { return AnyBuffer{b.ReadToBuffUntil(until.value)}; })
+    c.method("ReadToBuff", "length", [](B& b, Exact<int32_t> n) { return AnyBuffer{b.ReadToBuff(n.value)}; })
+        .method("ReadToBuffUntil", "terminator",
+                [](B& b, Bits<uint8_t> until) { return AnyBuffer{b.ReadToBuffUntil(until.value)}; })
         .method("ToByteArray", [](B& b) { return Bytes::of(b.ToByteArray()); },
-                [](B& b, Exact<int32_t> n) { return Bytes::of(b.ToByteArray(n.value)); })
+                "length", [](B& b, Exact<int32_t> n) { return Bytes::of(b.ToByteArray(n.value)); })
         .method("GetBuffer", [](B& b) { return Bytes::of(b.GetBuffer()); })
-        .method("Clone", [](B& b, B& rhs) { b.Clone(rhs); })
-        .method("Reset", [](B& b) { b.Reset(); }, [](B& b, B& rhs) { b.Reset(rhs); },
-                [](B& b, Bytes array, Exact<int32_t> offset, Exact<int32_t> size) {
+        .method("Clone", "other", [](B& b, B& rhs) { b.Clone(rhs); })
+        .method("Reset", [](B& b) { b.Reset(); }, "other", [](B& b, B& rhs) { b.Reset(rhs); },
+                "array, offset, size", [](B& b, Bytes array, Exact<int32_t> offset, Exact<int32_t> size) {
                     b.Reset(array.array(), offset.value, size.value);
                 })
-        .method("Reserve", [](B& b, Exact<int32_t> n) { b.Reserve(n.value); })
+        .method("Reserve", "length", [](B& b, Exact<int32_t> n) { b.Reserve(n.value); })
         .method("MoveDataToBegin", [](B& b) { b.MoveDataToBegin(); })
         .method("GetSizeBegin", [](B& b) { b.GetSizeBegin(); })
         .method("GetSizeEnd", [](B& b) { return b.GetSizeEnd(); })
         .method("Open", [](B& b) { b.Open(); })
         .method("Close", [](B& b) { b.Close(); })
-        .method("Dispose", [](B& b, bool disposing) { b.Dispose(disposing); });
+        .method("Dispose", "disposing", [](B& b, bool disposing) { b.Dispose(disposing); });
 }
 
 }  // namespace
@@ -212,9 +216,9 @@ void bindBuffers(bridge::ModuleBinder& root) {
     auto buffer = root.klass<B>("TMemoryBufferEx");
     // A Lua string is copied into the new buffer's array (Lua strings cannot be shared).
     buffer.constructors([] { return std::make_shared<B>(); },
-                        [](Exact<int32_t> initSize) { return std::make_shared<B>(initSize.value); },
-                        [](Bytes bytes) { return std::make_shared<B>(bytes.array()); },
-                        [](Bytes bytes, Exact<int32_t> offset, Exact<int32_t> size) {
+                        "initSize", [](Exact<int32_t> initSize) { return std::make_shared<B>(initSize.value); },
+                        "bytes", [](Bytes bytes) { return std::make_shared<B>(bytes.array()); },
+                        "bytes, offset, size", [](Bytes bytes, Exact<int32_t> offset, Exact<int32_t> size) {
                             return std::make_shared<B>(bytes.array(), offset.value, size.value);
                         });
     bindProperties(buffer);
@@ -225,8 +229,8 @@ void bindBuffers(bridge::ModuleBinder& root) {
 
     root.klass<TBinaryData, B>("TBinaryData")
         .constructors([] { return std::make_shared<TBinaryData>(); },
-                      [](Exact<int32_t> initSize) { return std::make_shared<TBinaryData>(initSize.value); })
-        .staticMethod("SizeAlign4B", [](Exact<int32_t> size) { return TBinaryData::SizeAlign4B(size.value); })
+                      "initSize", [](Exact<int32_t> initSize) { return std::make_shared<TBinaryData>(initSize.value); })
+        .staticMethod("SizeAlign4B", "size", [](Exact<int32_t> size) { return TBinaryData::SizeAlign4B(size.value); })
         .method("IsEmpty", [](TBinaryData& b) { return b.IsEmpty(); });
 }
 

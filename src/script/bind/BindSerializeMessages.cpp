@@ -20,27 +20,27 @@ AnyBuffer streamOf(const std::shared_ptr<INetStreamSerializerBase>& stream) {
 void bindMessages(bridge::ModuleBinder& root) {
     root.klass<NetSerializerIn, TBinaryData>("NetSerializerIn")
         .constructor<>()
-        .method("Handle", [](lua_State* L) { return handle(L, "NetSerializerIn.Handle"); })
-        .method("Skip", [](NetSerializerIn& w, Exact<int32_t> count) { w.Skip(count.value); })
+        .method("Handle", handleSignature, [](lua_State* L) { return handle(L, "NetSerializerIn.Handle"); })
+        .method("Skip", "count", [](NetSerializerIn& w, Exact<int32_t> count) { w.Skip(count.value); })
         .method("GetStream", [](NetSerializerIn& w) { return streamOf(w.GetStream()); })
         .method("ResetStream", [](NetSerializerIn& w) { w.ResetStream(); });
 
     root.klass<NetSerializerOut, TBinaryData>("NetSerializerOut")
         .constructors([] { return std::make_shared<NetSerializerOut>(); },
-                      [](Bytes bytes) { return std::make_shared<NetSerializerOut>(bytes.array()); })
-        .method("Handle", [](lua_State* L) { return handle(L, "NetSerializerOut.Handle"); })
-        .method("Skip", [](NetSerializerOut& r, Exact<int32_t> count) { r.Skip(count.value); })
+                      "bytes", [](Bytes bytes) { return std::make_shared<NetSerializerOut>(bytes.array()); })
+        .method("Handle", handleSignature, [](lua_State* L) { return handle(L, "NetSerializerOut.Handle"); })
+        .method("Skip", "count", [](NetSerializerOut& r, Exact<int32_t> count) { r.Skip(count.value); })
         .method("GetStream", [](NetSerializerOut& r) { return streamOf(r.GetStream()); })
         .method("ResetStream", [](NetSerializerOut& r) { r.ResetStream(); });
 
     root.klass<NetMsgSerializerIn, NetSerializerIn>("NetMsgSerializerIn")
         .constructor<>()
         .method("WriteRpcStreamAlign4B",
-                [](NetMsgSerializerIn& w, std::shared_ptr<NetStream> stream) { w.WriteRpcStreamAlign4B(stream); });
+                "stream", [](NetMsgSerializerIn& w, std::shared_ptr<NetStream> stream) { w.WriteRpcStreamAlign4B(stream); });
 
     root.klass<NetMsgSerializerOut, NetSerializerOut>("NetMsgSerializerOut")
         .constructors([] { return std::make_shared<NetMsgSerializerOut>(); },
-                      [](Bytes bytes) { return std::make_shared<NetMsgSerializerOut>(bytes.array()); })
+                      "bytes", [](Bytes bytes) { return std::make_shared<NetMsgSerializerOut>(bytes.array()); })
         .method("ReadRpcStreamAlign4B", [](NetMsgSerializerOut& r) { return r.ReadRpcStreamAlign4B(); });
 }
 

@@ -57,35 +57,35 @@ void bindWriter(bridge::ModuleBinder& root) {
         .property("StreamSize", [](W& w) { return w.StreamSize; }, [](W& w, Exact<int32_t> v) { w.StreamSize = v.value; })
         .property("StreamMaxSize", [](W& w) { return w.StreamMaxSize; },
                   [](W& w, Exact<int32_t> v) { w.StreamMaxSize = v.value; })
-        .method("Handle", [](lua_State* L) { return handle(L, "NetStreamIn.Handle"); })
+        .method("Handle", handleSignature, [](lua_State* L) { return handle(L, "NetStreamIn.Handle"); })
         .method("HandleNull", [](W& w) { w.HandleNull(); })
-        .method("HandleRpcOP", [](W& w, Bits<uint32_t> op) {
+        .method("HandleRpcOP", "op", [](W& w, Bits<uint32_t> op) {
             w.HandleRpcOP(op.value);
             return op;
         })
         .method("SkipVariant", [](W& w) { w.SkipVariant(); })
-        .method("Skip", [](W& w, Exact<int32_t> count) { w.Skip(count.value); })
+        .method("Skip", "count", [](W& w, Exact<int32_t> count) { w.Skip(count.value); })
         .method("GetStream", [](W& w) { w.GetStream(); })  // raises: a stream has no nested stream
-        .method("WriteLong", [](W& w, Bits<int64_t> v) { w.WriteLong(v.value); })
-        .method("WriteULong", [](W& w, Bits<uint64_t> v) { w.WriteULong(v.value); })
-        .method("WriteBinaryAlign4B", [](W& w, std::shared_ptr<TBinaryData> data) { w.WriteBinaryAlign4B(data); })
-        .method("WriteStringAlign4B", [](W& w, TextArg text, Exact<int32_t> type) {
+        .method("WriteLong", "value", [](W& w, Bits<int64_t> v) { w.WriteLong(v.value); })
+        .method("WriteULong", "value", [](W& w, Bits<uint64_t> v) { w.WriteULong(v.value); })
+        .method("WriteBinaryAlign4B", "data", [](W& w, std::shared_ptr<TBinaryData> data) { w.WriteBinaryAlign4B(data); })
+        .method("WriteStringAlign4B", "text, type", [](W& w, TextArg text, Exact<int32_t> type) {
             if (!text.text) throw TypeError("WriteStringAlign4B: a null text cannot be written");
             w.WriteStringAlign4B(*text.text, type.value);
         })
-        .method("ResetToContinue", [](W& w, TMemoryBufferEx& rhs) { w.ResetToContinue(rhs); });
+        .method("ResetToContinue", "other", [](W& w, TMemoryBufferEx& rhs) { w.ResetToContinue(rhs); });
 }
 
 void bindReader(bridge::ModuleBinder& root) {
     using R = NetStreamOut;
     root.klass<R, NetStream>("NetStreamOut")
         .constructors([] { return std::make_shared<R>(); },
-                      [](Bytes bytes) { return std::make_shared<R>(bytes.array()); })
+                      "bytes", [](Bytes bytes) { return std::make_shared<R>(bytes.array()); })
         .property("StreamSize", [](R& r) { return r.StreamSize; }, [](R& r, Exact<int32_t> v) { r.StreamSize = v.value; })
         .property("StreamMaxSize", [](R& r) { return r.StreamMaxSize; },
                   [](R& r, Exact<int32_t> v) { r.StreamMaxSize = v.value; })
         .field("HeaderSkiped", &R::HeaderSkiped)
-        .method("Handle", [](lua_State* L) { return handle(L, "NetStreamOut.Handle"); })
+        .method("Handle", handleSignature, [](lua_State* L) { return handle(L, "NetStreamOut.Handle"); })
         // The argument, when given, is the target of the host form and is not read.
         .method("HandleRpcOP",
                 [](R& r) {
@@ -93,13 +93,13 @@ void bindReader(bridge::ModuleBinder& root) {
                     r.HandleRpcOP(op);
                     return op;
                 },
-                [](R& r, std::optional<double>) {
+                "target", [](R& r, std::optional<double>) {
                     uint32_t op = 0;
                     r.HandleRpcOP(op);
                     return op;
                 })
         .method("SkipVariant", [](R& r) { r.SkipVariant(); })
-        .method("Skip", [](R& r, Exact<int32_t> count) { r.Skip(count.value); })
+        .method("Skip", "count", [](R& r, Exact<int32_t> count) { r.Skip(count.value); })
         .method("GetStream", [](R& r) { r.GetStream(); })
         .method("ReadLong",
                 [](R& r) {
@@ -114,7 +114,8 @@ void bindReader(bridge::ModuleBinder& root) {
                     return Bits<uint64_t>{v};
                 })
         .method("ReadBinaryAlign4B", [](R& r) { return r.ReadBinaryAlign4B(); })
-        .method("ReadStringAlign4B", [](R& r, Exact<int32_t> flag) { return TextResult{r.ReadStringAlign4B(flag.value)}; })
+        .method("ReadStringAlign4B", "flag",
+                [](R& r, Exact<int32_t> flag) { return TextResult{r.ReadStringAlign4B(flag.value)}; })
         .method("SkipHeader", [](R& r) { r.SkipHeader(); });
 }
 

@@ -13,10 +13,10 @@ void bindUpdate(lua_State* L) {
     root.klass<LoadingComponent, engine::Behaviour>("LoadingComponent")
         .staticProperty("instance", [] { return LoadingComponent::instance(); })
         .property("value", [](LoadingComponent& c) { return c.value(); }, [](LoadingComponent& c, float v) { c.setValue(v); })
-        .method("DOValue", [](LoadingComponent& c, float a, float dur) { return c.DOValue(a, dur); })
+        .method("DOValue", "alpha, duration", [](LoadingComponent& c, float a, float dur) { return c.DOValue(a, dur); })
         .method("updateversion", [](LoadingComponent& c) { c.updateversion(); })
         .method("updateTitleSize", [](LoadingComponent& c) { c.updateTitleSize(); })
-        .method("setTitle", [](LoadingComponent& c, std::string name) { c.setTitle(name); })
+        .method("setTitle", "name", [](LoadingComponent& c, std::string name) { c.setTitle(name); })
         .property("gameName", [](LoadingComponent& c) { return c.gameName(); },
                   [](LoadingComponent& c, std::string text) { c.setGameName(text); })
         .property("gameType", [](LoadingComponent& c) { return c.gameType(); },

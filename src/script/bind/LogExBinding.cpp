@@ -107,10 +107,10 @@ int errorFormat(lua_State* L) {
 
 void bindLogEx(bridge::ModuleBinder& root) {
     root.klass<util::ILogHandler>("ILogHandler")
-        .method("Info", [](util::ILogHandler& h, std::string m, uint32_t level) { h.Info(m, level); })
-        .method("Warning", [](util::ILogHandler& h, std::string m) { h.Warning(m); })
-        .method("Error", [](util::ILogHandler& h, std::string m) { h.Error(m); })
-        .method("Exception", [](util::ILogHandler& h, std::string m) { h.Exception(m); });
+        .method("Info", "message, level", [](util::ILogHandler& h, std::string m, uint32_t level) { h.Info(m, level); })
+        .method("Warning", "message", [](util::ILogHandler& h, std::string m) { h.Warning(m); })
+        .method("Error", "message", [](util::ILogHandler& h, std::string m) { h.Error(m); })
+        .method("Exception", "message", [](util::ILogHandler& h, std::string m) { h.Exception(m); });
     root.staticClass("LogEx")
         .variable("LogLevel", [] { return LogEx::LogLevel(); }, [](int32_t level) { LogEx::LogLevel(level); })
         .variable("Enable", [] { return LogEx::Enable(); }, [](bool on) { LogEx::Enable(on); })
@@ -130,15 +130,15 @@ void bindLogEx(bridge::ModuleBinder& root) {
                     LogEx::LogHandler(std::shared_ptr<util::ILogHandler>(value.asObject().keep, host));
                 else throw std::invalid_argument("LogEx.LogHandler: a handler table, a host handler or nil expected");
             })
-        .rawFunction("Info", info, {{"message"}, "nil"})
-        .rawFunction("InfoWithLevel", infoWithLevel, {{"message", "level"}, "nil"})
-        .rawFunction("InfoFormat", infoFormat, {{"format", "..."}, "nil"})
-        .rawFunction("InfoWithLevelFormat", infoWithLevelFormat, {{"level", "format", "..."}, "nil"})
-        .rawFunction("Warning", warning, {{"message"}, "nil"})
-        .rawFunction("WarningFormat", warningFormat, {{"format", "..."}, "nil"})
-        .rawFunction("Error", error, {{"message"}, "nil"})
-        .rawFunction("ErrorFormat", errorFormat, {{"format", "..."}, "nil"})
-        .rawFunction("Exception", exception, {{"error"}, "nil"});
+        .rawFunction("Info", info, "(message: any)")
+        .rawFunction("InfoWithLevel", infoWithLevel, "(message: any, level: integer)")
+        .rawFunction("InfoFormat", infoFormat, "(format: string, ...: any)")
+        .rawFunction("InfoWithLevelFormat", infoWithLevelFormat, "(level: integer, format: string, ...: any)")
+        .rawFunction("Warning", warning, "(message: any)")
+        .rawFunction("WarningFormat", warningFormat, "(format: string, ...: any)")
+        .rawFunction("Error", error, "(message: any)")
+        .rawFunction("ErrorFormat", errorFormat, "(format: string, ...: any)")
+        .rawFunction("Exception", exception, "(message: any)");
 }
 
 }  // namespace script

@@ -2,24 +2,36 @@
 // What is bound for the scripts: every module, class, enum and member with its Lua
 // signatures. `gamehost api` prints it; the annotation writer turns it into Lua
 // language-server stubs for editor completion.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "script/bridge/Invoke.h"
+#include "script/bridge/Signature.h"
 
 namespace bridge {
 
+// A signature as it is when the API is listed: a class's Lua name is final only once every
+// class is bound, so signatures are read then rather than at bind time.
+using SignatureSource = std::function<Signature()>;
+
+inline SignatureSource fixedSignature(Signature signature) {
+    return [signature = std::move(signature)] { return signature; };
+}
+
 struct ApiMember {
-    enum class Kind { Method, StaticMethod, Constructor, Property, StaticProperty, Constant, Metamethod };
+    enum class Kind { Method, StaticMethod, Constructor, Property, StaticProperty, Constant, Metamethod, Callback };
     Kind kind;
     std::string name;
-    std::vector<Signature> overloads;  // methods: one per overload; properties: the getter's
+    std::vector<SignatureSource> overloads;  // methods: one per overload; properties: the getter's
     bool writable = false;
+
+    std::vector<Signature> signatures() const;
 };
 
 struct ApiEntry {
-    enum class Kind { Module, StaticClass, Class, Enum };
+    // Interface: a table the scripts make and the host calls (the game table).
+    enum class Kind { Module, StaticClass, Class, Enum, Interface };
     Kind kind;
     std::string fullName;
     std::string base;  // full name of the bound base class
@@ -32,6 +44,9 @@ public:
 
     void clear() { entries_.clear(); }
     ApiEntry& entry(ApiEntry::Kind kind, const std::string& fullName, const std::string& base = "");
+    // Adds what the host registers without the binder: `signature` as parseSignature reads it.
+    void describe(const std::string& fullName, ApiEntry::Kind kind, ApiMember::Kind memberKind, const std::string& name,
+                  std::string_view signature);
     const std::vector<ApiEntry>& entries() const { return entries_; }
     const ApiEntry* find(const std::string& fullName) const;
 

@@ -148,9 +148,13 @@ std::string toStringOf(const TypeInfo* type, void* p) {
     return type->fullName + ": " + address;
 }
 
-std::vector<Signature> signaturesOf(const Overloads& overloads) {
-    std::vector<Signature> out;
-    for (const auto& o : overloads) out.push_back(o->signature());
+void bindAt(const Overloads& overloads, const std::string& fullName, const TypeInfo* receiver) {
+    for (const auto& o : overloads) o->bindAt(fullName, receiver);
+}
+
+std::vector<SignatureSource> signaturesOf(const Overloads& overloads) {
+    std::vector<SignatureSource> out;
+    for (const auto& o : overloads) out.push_back([o] { return o->signature(); });
     return out;
 }
 
@@ -291,6 +295,7 @@ ModuleBinder ModuleBinder::staticClass(const std::string& name) {
 ApiEntry& ModuleBinder::api() const { return ApiRegistry::instance().entry(kind_, fullName_.empty() ? "_G" : fullName_); }
 
 void ModuleBinder::addFunction(const std::string& name, detail::Overloads overloads) {
+    detail::bindAt(overloads, fullName_.empty() ? name : fullName_ + "." + name, nullptr);
     auto& all = functions_[name];
     all.insert(all.end(), overloads.begin(), overloads.end());
     pushTable();
@@ -307,8 +312,10 @@ void ModuleBinder::addFunction(const std::string& name, detail::Overloads overlo
     entry.members.push_back({ApiMember::Kind::StaticMethod, name, detail::signaturesOf(all), false});
 }
 
-ModuleBinder& ModuleBinder::rawFunction(const std::string& name, lua_CFunction f, Signature signature) {
-    addFunction(name, {std::make_shared<RawOverload>(f, std::move(signature))});
+ModuleBinder& ModuleBinder::rawFunction(const std::string& name, lua_CFunction f, std::string_view signature) {
+    auto overload = std::make_shared<RawOverload>(f);
+    overload->describe(signature);
+    addFunction(name, {std::move(overload)});
     return *this;
 }
 

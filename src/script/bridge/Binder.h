@@ -30,14 +30,29 @@ namespace detail {
 
 using Overloads = std::vector<std::shared_ptr<Overload>>;
 
+// Callables, each optionally preceded by its description (see parseSignature).
 template <class... F>
 Overloads makeOverloads(F... fs) {
     Overloads list;
-    (list.push_back(std::shared_ptr<Overload>(makeOverload(std::move(fs)))), ...);
+    const char* description = nullptr;
+    auto add = [&](auto f) {
+        if constexpr (std::is_convertible_v<decltype(f), const char*>) {
+            description = f;
+        } else {
+            std::shared_ptr<Overload> overload = makeOverload(std::move(f));
+            if (description) overload->describe(description);
+            description = nullptr;
+            list.push_back(std::move(overload));
+        }
+    };
+    (add(std::move(fs)), ...);
     return list;
 }
 
-std::vector<Signature> signaturesOf(const Overloads& overloads);
+// Tells each callable where it is bound (see Overload::bindAt).
+void bindAt(const Overloads& overloads, const std::string& fullName, const TypeInfo* receiver);
+
+std::vector<SignatureSource> signaturesOf(const Overloads& overloads);
 
 // Pushes one Lua function dispatching over `overloads`.
 void pushOverloads(lua_State* L, const std::string& fullName, const Overloads& overloads);
@@ -116,11 +131,11 @@ public:
         bridge::push(L_, value);
         lua_setfield(L_, -2, name.c_str());
         lua_pop(L_, 1);
-        api().members.push_back({ApiMember::Kind::Constant, name, {{{}, StackOf<V>::luaType()}}, false});
+        api().members.push_back({ApiMember::Kind::Constant, name, {[] { return Signature{{}, StackOf<V>::luaType()}; }}, false});
         return *this;
     }
-    // A function in the standard Lua C form.
-    ModuleBinder& rawFunction(const std::string& name, lua_CFunction f, Signature signature = {{"..."}, "any"});
+    // A function in the standard Lua C form, with its signature as parseSignature reads it.
+    ModuleBinder& rawFunction(const std::string& name, lua_CFunction f, std::string_view signature);
 
     void pushTable() const { tables_->push("table"); }
 
@@ -195,10 +210,10 @@ public:
     }
     ClassBinder(ClassBinder&&) = default;
 
-    // Public constructors reachable as New.
+    // Public constructors reachable as New; `names` names their parameters.
     template <class... A>
-    ClassBinder& constructor() {
-        return constructors([](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
+    ClassBinder& constructor(const char* names = "") {
+        return constructors(names, [](A... a) { return std::make_shared<T>(std::forward<A>(a)...); });
     }
     // Factories returning the new object (shared); each is one overload of New.
     template <class... F>
@@ -206,6 +221,8 @@ public:
         auto list = detail::makeOverloads(std::move(factories)...);
         return add("table", "New", ApiMember::Kind::Constructor, std::move(list));
     }
+    // Parameter names (and the types the host cannot tell) may precede each callable:
+    //   .method("SetParent", "parent", f1, "parent, worldPositionStays", f2)
     template <class... F>
     ClassBinder& method(const std::string& name, F... overloads) {
         return add("table", name, ApiMember::Kind::Method, detail::makeOverloads(std::move(overloads)...));
@@ -259,6 +276,7 @@ public:
 
 private:
     ClassBinder& add(const char* role, const std::string& name, ApiMember::Kind kind, detail::Overloads list) {
+        detail::bindAt(list, fullName_ + "." + name, kind == ApiMember::Kind::Method ? type_ : nullptr);
         auto& all = overloads_[name];
         all.insert(all.end(), list.begin(), list.end());
         detail::setField(L_, *tables_, role, name, fullName_ + "." + name, all);
@@ -317,7 +335,7 @@ public:
         lua_setfield(L_, -2, name.c_str());
         lua_pop(L_, 1);
         auto* entry = const_cast<ApiEntry*>(ApiRegistry::instance().find(fullName_));
-        entry->members.push_back({ApiMember::Kind::Constant, name, {{{}, "integer"}}, false});
+        entry->members.push_back({ApiMember::Kind::Constant, name, {fixedSignature({{}, "integer"})}, false});
         return *this;
     }
 

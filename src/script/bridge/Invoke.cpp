@@ -79,10 +79,24 @@ int dispatch(lua_State* L) {
 
 }  // namespace
 
-std::string Signature::paramsText() const {
-    std::string text = "(";
-    for (size_t i = 0; i < params.size(); ++i) text += (i ? ", " : "") + params[i];
-    return text + ")";
+std::logic_error describedWrongly(const std::string& fullName, size_t expected, size_t described) {
+    return std::logic_error(fullName + ": " + std::to_string(described) + " parameter name(s) for " +
+                            std::to_string(expected) + " parameter(s); name each one where it is bound");
+}
+
+Signature RawOverload::signature() const {
+    Signature s = description_;
+    for (auto& param : s.params)
+        if (param.type.empty()) param.type = "any";
+    if (receiver_) s.params.insert(s.params.begin(), Param{"self", luaTypeName(*receiver_)});
+    return s;
+}
+
+void RawOverload::bindAt(const std::string& fullName, const TypeInfo* receiver) {
+    receiver_ = receiver;
+    if (!described_)
+        throw std::logic_error(fullName + ": a function in the Lua C form needs its signature where it is bound, "
+                               "as \"(name: type, ...): result\"");
 }
 
 void pushMethod(lua_State* L, Method method) {

@@ -5,12 +5,15 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "script/bridge/Signature.h"
 #include "script/bridge/Stack.h"
 
 namespace bridge {
@@ -95,20 +98,30 @@ std::string resultLuaType() {
 
 // --- overloads ---
 
-struct Signature {
-    std::vector<std::string> params;
-    std::string result;
-    // "(string, function)": the form as `gamehost api` and the "invalid arguments" error show it.
-    std::string paramsText() const;
-};
-
 class Overload {
 public:
     virtual ~Overload() = default;
     virtual bool fits(lua_State* L, int first, int count) const = 0;
     virtual int call(lua_State* L, int first) = 0;  // number of results pushed
+    // Read when the API is listed, once every class is bound and has its Lua name.
     virtual Signature signature() const = 0;
+
+    void describe(std::string_view text) {
+        description_ = parseSignature(text);
+        described_ = true;
+    }
+    // The binder tells each callable where it is bound: `receiver` is the class of a method
+    // (whose first parameter it is), null for other functions. Throws std::logic_error when
+    // the description does not fit the callable, so that no bound API goes unnamed.
+    virtual void bindAt(const std::string& fullName, const TypeInfo* receiver) = 0;
+
+protected:
+    Signature description_;
+    bool described_ = false;
+    const TypeInfo* receiver_ = nullptr;
 };
+
+std::logic_error describedWrongly(const std::string& fullName, size_t expected, size_t described);
 
 template <class F>
 class CallableOverload final : public Overload {
@@ -127,7 +140,27 @@ public:
         return callWith(L, first, static_cast<typename Traits::Args*>(nullptr));
     }
 
-    Signature signature() const override { return {Params::luaTypes(), resultLuaType<R>()}; }
+    Signature signature() const override {
+        Signature s{{}, description_.result.empty() ? resultLuaType<R>() : description_.result};
+        const size_t first = receiver_ ? 1 : 0;
+        const std::vector<std::string> types = Params::luaTypes();
+        for (size_t i = 0; i < types.size(); ++i) {
+            Param param{i < first ? "self" : "", types[i]};
+            if (i >= first && i - first < description_.params.size()) {
+                const Param& described = description_.params[i - first];
+                param.name = described.name;
+                if (!described.type.empty()) param.type = described.type;
+            }
+            s.params.push_back(std::move(param));
+        }
+        return s;
+    }
+
+    void bindAt(const std::string& fullName, const TypeInfo* receiver) override {
+        receiver_ = receiver;
+        const size_t expected = static_cast<size_t>(Params::arity) - (receiver ? 1 : 0);
+        if (description_.params.size() != expected) throw describedWrongly(fullName, expected, description_.params.size());
+    }
 
 private:
     template <class... A>
@@ -151,18 +184,18 @@ private:
     F f_;
 };
 
-// A function in the standard Lua form: fits any arguments, does its own checking.
+// A function in the standard Lua form: fits any arguments, does its own checking. Its
+// description is its whole signature (without the receiver of a method).
 class RawOverload final : public Overload {
 public:
-    explicit RawOverload(lua_CFunction f, Signature signature = {{"..."}, "any"})
-        : f_(f), signature_(std::move(signature)) {}
+    explicit RawOverload(lua_CFunction f) : f_(f) {}
     bool fits(lua_State*, int, int) const override { return true; }
     int call(lua_State* L, int) override { return f_(L); }
-    Signature signature() const override { return signature_; }
+    Signature signature() const override;
+    void bindAt(const std::string& fullName, const TypeInfo* receiver) override;
 
 private:
     lua_CFunction f_;
-    Signature signature_;
 };
 
 template <class F>

@@ -158,7 +158,7 @@ struct Stack<std::shared_ptr<T>, std::enable_if_t<!BindAsValue<T>::value>> {
         return box && (box->isDestroyedEngineObject() || castBox(*box, &typeInfoOf<T>()));
     }
     static std::shared_ptr<T> get(lua_State* L, int i) { return toShared<T>(L, i); }
-    static std::string luaType() { return typeInfoOf<T>().fullName; }
+    static std::string luaType() { return luaTypeName(typeInfoOf<T>()); }
 };
 
 // Bound host objects by pointer (nil and destroyed engine objects read as null).
@@ -167,7 +167,7 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     static void push(lua_State* L, T* v) { pushObject(L, v); }
     static bool check(lua_State* L, int i) { return Stack<std::shared_ptr<T>>::check(L, i); }
     static T* get(lua_State* L, int i) { return toObject<T>(L, i); }
-    static std::string luaType() { return typeInfoOf<T>().fullName; }
+    static std::string luaType() { return luaTypeName(typeInfoOf<T>()); }
 };
 
 // The receiver of a method: must be present and alive.
@@ -175,7 +175,7 @@ template <class T>
 struct Stack<T&, std::enable_if_t<std::is_class_v<T>>> {
     static bool check(lua_State* L, int i) { return toObject<T>(L, i) != nullptr; }
     static T& get(lua_State* L, int i) { return *toObject<T>(L, i); }
-    static std::string luaType() { return typeInfoOf<T>().fullName; }
+    static std::string luaType() { return luaTypeName(typeInfoOf<T>()); }
 };
 
 // Value types travel by copy.
@@ -184,7 +184,7 @@ struct Stack<T, std::enable_if_t<BindAsValue<T>::value>> {
     static void push(lua_State* L, const T& v) { pushValue(L, v); }
     static bool check(lua_State* L, int i) { return toObject<T>(L, i) != nullptr; }
     static T get(lua_State* L, int i) { return *toObject<T>(L, i); }
-    static std::string luaType() { return typeInfoOf<T>().fullName; }
+    static std::string luaType() { return luaTypeName(typeInfoOf<T>()); }
 };
 
 template <class T>

@@ -71,6 +71,10 @@ TypeInfo& typeInfoOf() {
     return info;
 }
 
+// The type's name in the script API: its Lua class name once bound. A host type that is
+// never bound reaches the scripts as a bare userdata.
+inline std::string luaTypeName(const TypeInfo& type) { return type.bound ? type.fullName : "userdata"; }
+
 // Records T as bound under its Lua names; engine objects become findable by dynamic type.
 void registerDynamicType(std::type_index type, TypeInfo* info);
 const TypeInfo* findDynamicType(std::type_index type);

@@ -8,6 +8,7 @@
 #include "script/lib/LuaSerialize.h"
 #include "script/lib/LuaStateCheck.h"
 #include "script/startup/ChunkAddress.h"
+#include "script/startup/HostLibraryApi.h"
 #include "script/startup/RegisterCSFunctionGlobal.h"
 #include "script/vm/Lua.h"
 #include "util/lua/LuaUtility.h"
@@ -77,6 +78,7 @@ void LuaHelper::InitLuaVM() {
     Lua::Initialize();
     registerLibrary(state, util::LuaUtility::Init);
     util::TweenHelp::Init(state);
+    describeHostLibraries();
     Application::setBackgroundLoadingPriority(ThreadPriority::High);
 }
 

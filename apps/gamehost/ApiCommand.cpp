@@ -1,0 +1,49 @@
+// gamehost api: lists the script API, or writes it as Lua language-server stubs.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "Commands.h"
+#include "script/bridge/ApiRegistry.h"
+#include "script/startup/LuaHelper.h"
+#include "script/vm/Lua.h"
+
+namespace gamehost {
+namespace {
+
+int listApi(const std::string& annotations) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!annotations.empty() && fs::exists(annotations, ec) && !fs::is_directory(annotations, ec)) {
+        std::cerr << "gamehost api: --annotations " << annotations << ": this is a file; give a folder for the stubs\n";
+        return 1;
+    }
+    script::LuaHelper::Instance().generatePath();
+    script::LuaHelper::Instance().InitLuaVM();
+    const auto& api = bridge::ApiRegistry::instance();
+    int status = 0;
+    if (annotations.empty()) {
+        api.print(std::cout);
+    } else {
+        try {
+            for (const auto& file : api.writeAnnotations(annotations)) std::cout << file << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "gamehost api: --annotations " << annotations << ": " << e.what() << "\n";
+            status = 1;
+        }
+    }
+    script::Lua::Shutdown();
+    return status;
+}
+
+}  // namespace
+
+Command apiCommand(CLI::App& app) {
+    auto annotations = std::make_shared<std::string>();
+    auto* cli = app.add_subcommand("api", "list every class and member bound for the scripts");
+    cli->add_option("--annotations", *annotations, "write Lua language-server stubs into DIR (docs/SCRIPT_API.md)")
+        ->type_name("DIR");
+    return {cli, [annotations] { return listApi(*annotations); }};
+}
+
+}  // namespace gamehost
