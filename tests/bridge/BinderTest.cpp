@@ -101,7 +101,7 @@ TEST_F(Binding, OverloadsTakeTheFirstFitInDeclarationOrder) {
         assert(Game.Thing.New().name == "thing" and Game.Thing.New("x").name == "x")
     )");
     // The script's position, the fixed text, then what was given and every accepted form.
-    const std::string forms = "\n  accepted:\n    (Game.Crate, integer)\n    (Game.Crate, string)\n    (Game.Crate, integer, string)";
+    const std::string forms = "\n  accepted:\n    (self: Game.Crate, n: integer)\n    (self: Game.Crate, text: string)\n    (self: Game.Crate, n: integer, text: string)";
     EXPECT_EQ(error("Game.Crate.New('box'):Label(true)"),
               "test:1: invalid arguments to method: Game.Crate.Label\n  called with (Game.Crate, boolean)" + forms);
     EXPECT_EQ(error("local c = Game.Crate.New('box')\nc:Label(1, 2.5, nil)"),
