@@ -239,6 +239,11 @@ int HostSession::run(const FrameObserver& observer) {
         }
     }
     if (status == 0 && Application::quitRequested()) status = Application::exitCode();
+    if (endedByFrameLimit_ && update.inProgress()) {
+        // Not a success: the game never ran, and the update is only part done.
+        bootError_ = "the content update had not ended after " + std::to_string(*options_.frames) + " frames (--frames)";
+        status = kExitStoppedMidUpdate;
+    }
     shutDown();
     bridge::ScriptErrors::reportAtQuit();
     if (stoppedAtScriptError_) std::cerr << "gamehost: stopped at the first script error (--stop-on-error)\n";

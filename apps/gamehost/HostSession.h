@@ -30,6 +30,10 @@ public:
     // Returning false ends the loop.
     using FrameObserver = std::function<bool(long frame)>;
 
+    // Exit status of a run whose frame limit came in the middle of the content update
+    // (bootError() says so): it goes on at the next start.
+    static constexpr int kExitStoppedMidUpdate = 2;
+
     // Boots and runs frames until the scripts quit, the observer stops, or the frame limit.
     // Returns the process exit status.
     int run(const FrameObserver& observer = {});

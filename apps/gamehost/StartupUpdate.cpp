@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "content/download/Downloader.h"
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/TerminalDisplay.h"
 #include "host/boot/Launcher.h"
@@ -61,6 +62,12 @@ void StartupUpdate::begin(const std::shared_ptr<host::Launcher>& launcher) {
         }
     });
     engine::GameObject::create(resource::HotUpdate::kTypeName)->addComponent<resource::HotUpdate>();
+}
+
+bool StartupUpdate::inProgress() const {
+    if (!begun_ || engine::Application::quitRequested()) return false;
+    auto screen = resource::HotUpdate::Registered();
+    return screen && !screen->handedOver();
 }
 
 bool StartupUpdate::wantsPacing() const {

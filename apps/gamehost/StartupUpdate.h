@@ -32,6 +32,8 @@ public:
     // While the screen waits for downloads, unpaced frames follow the wall clock, so that
     // speeds and the once-a-second refresh mean real seconds.
     bool wantsPacing() const;
+    // Begun and not yet ended: no hand-over to the game, and no button has quit.
+    bool inProgress() const;
 
 private:
     UpdateOptions options_;

@@ -105,6 +105,17 @@ TEST(Versions, LoadingIndexesByNameWithTheLaterEntryWinning) {
     EXPECT_FALSE(versions->isNew(older));
 }
 
+TEST(Versions, AManifestSizeAboveTheLimitDoesNotLoad) {
+    auto list = [](uint64_t size) {
+        return R"({"versions":[{"name":"ui","file":"a.json","size":)" + std::to_string(size) + "}]}";
+    };
+    Versions versions;
+    std::string error;
+    EXPECT_TRUE(json::fromJson(list(Version::maxSize), versions, error)) << error;
+    EXPECT_FALSE(json::fromJson(list(1000000000000000), versions, error));
+    EXPECT_EQ(error, "Versions: version 0 names a manifest of 1000000000000000 bytes, more than the 67108864 a manifest may have");
+}
+
 TEST(Version, ManifestFileName) {
     Version v;
     v.name = "UI_Main";

@@ -2,6 +2,8 @@
 // the manifest batch with its retries, reuse of manifests in memory, one request at a time.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UpdateFixture.h"
 #include "content/update/UpdateInfoRequest.h"
 #include "content/update/VersionsRequest.h"
@@ -100,6 +102,7 @@ TEST_F(UpdateRequests, AListWhoseHashDiffersFailsWithTheRequestsOwnText) {
     EXPECT_EQ(request->result(), EResult::Failed);
     EXPECT_EQ(request->error(), "download hash " + expected + " mismatch " + info.hash + " ");
     EXPECT_FALSE(request->versions);
+    EXPECT_FALSE(request->contentsFailed());
 }
 
 TEST_F(UpdateRequests, NothingMissingGoesStraightToLoadingAndReusesManifestsInMemory) {
@@ -135,11 +138,87 @@ TEST_F(UpdateRequests, AManifestThatKeepsFailingIsRetriedAsABatchThenFails) {
     auto request = fetched(servedList({group}));
     EXPECT_EQ(request->result(), EResult::Failed);
     EXPECT_EQ(request->error(), "Failed to download 1 files.");
+    EXPECT_FALSE(request->versions);  // a list with a manifest missing is no list
+    EXPECT_TRUE(request->contentsFailed());
     EXPECT_EQ(log.count("Failed to download versions with error Failed to download 1 files."), 3u);
     EXPECT_EQ(request->retryTimes(), 2);
     // The batch's own group retries (2) are spent on its first run; each retry of the batch
     // by the request is then a single attempt.
     EXPECT_EQ(sentCount(group->file), 5u);
+}
+
+TEST_F(UpdateRequests, AListComesOutOnlyWhenEveryManifestItNamesMatchesItsMd5AndParses) {
+    struct Case {
+        const char* name;
+        std::function<UpdateInfo(std::shared_ptr<Version>&)> publish;  // the list; sets the group that fails
+        std::string error;                                              // the start of the request's error
+        bool fileStays;
+    };
+    auto garbage = [this](std::shared_ptr<Version>& group) {
+        group = servedGroup("base", {});
+        const std::string bytes = "{\"manifestBundles\": [";
+        fake->serve(url(group->file), bytes);
+        group->hash = md5(bytes);
+        group->size = bytes.size();
+        return servedList({group});
+    };
+    auto damaged = [this](std::shared_ptr<Version>& group) {
+        group = servedGroup("base", {});
+        writeFile(downloaded(group->file), std::string(group->size, '#'));  // right size, other bytes
+        return servedList({group});
+    };
+    auto named = [&](std::shared_ptr<Version>& group) {
+        UpdateInfo info = damaged(group);
+        auto current = std::make_shared<Versions>();
+        auto other = std::make_shared<Version>(*group);
+        other->hash = "other";
+        current->set(other);  // the catalogue in force names the same file
+        Assets::setVersions(current);
+        return info;
+    };
+    for (const Case& c : {Case{"does not parse", garbage, "Manifest base_", false},
+                          Case{"damaged on the device", damaged, "Manifest base_", false},
+                          Case{"damaged and in use", named, "Manifest base_", true},
+                          Case{"names none", [this](std::shared_ptr<Version>&) { return servedList({}, "versions_none.json"); },
+                               "The version list from " + url("versions_none.json") + " names no manifest", false}}) {
+        SCOPED_TRACE(c.name);
+        Assets::setVersions(nullptr);
+        std::shared_ptr<Version> group;
+        UpdateInfo info = c.publish(group);
+        auto request = fetched(info);
+        EXPECT_EQ(request->result(), EResult::Failed);
+        EXPECT_EQ(request->error().rfind(c.error, 0), 0u) << request->error();
+        EXPECT_TRUE(log.contains(request->error()));
+        EXPECT_FALSE(request->versions);
+        EXPECT_TRUE(request->contentsFailed());
+        if (group) {
+            EXPECT_EQ(std::filesystem::exists(downloaded(group->file)), c.fileStays);
+        }
+    }
+}
+
+TEST_F(UpdateRequests, AManifestFetchedAnewIsLoadedEvenWhenOneIsInMemory) {
+    // The catalogue in force lost its manifest file: what it holds in memory is empty.
+    auto group = servedGroup("base", {servedBundle("a.bundle", pattern(10))});
+    auto current = std::make_shared<Versions>();
+    auto loaded = std::make_shared<Version>(*group);
+    loaded->manifest = std::make_shared<Manifest>();
+    current->set(loaded);
+    Assets::setVersions(current);
+    auto request = fetched(servedList({group}));
+    ASSERT_EQ(request->result(), EResult::Success) << request->error();
+    EXPECT_EQ(sentCount(group->file), 1u);
+    EXPECT_EQ(request->versions->versions().at(0)->manifest->manifestBundles().size(), 1u);
+}
+
+TEST_F(UpdateRequests, AManifestSizeBeyondTheLimitRefusesTheListBeforeAnythingIsFetched) {
+    auto group = servedGroup("base", {});
+    group->size = 1000000000000000;
+    auto request = fetched(servedList({group}));
+    EXPECT_EQ(request->result(), EResult::Failed);
+    EXPECT_NE(request->error().find("names a manifest of 1000000000000000 bytes"), std::string::npos) << request->error();
+    EXPECT_FALSE(request->contentsFailed());
+    EXPECT_EQ(sentCount(group->file), 0u);
 }
 
 TEST_F(UpdateRequests, UnreachableNetworkGivesUpAfterTheFirstBatch) {

@@ -124,6 +124,27 @@ TEST_F(WebRequestTest, FailuresGiveNilAndAFailingCallbackDoesNotStopTheQueue) {
     EXPECT_NE(log.texts(engine::LogSeverity::Error).at(0).find("callback broke"), std::string::npos);
 }
 
+TEST_F(WebRequestTest, AUrlHoldingANulByteIsRefusedAndNothingIsSent) {
+    // The transport would read the URL only up to the NUL and send that.
+    const std::string url("http://h/ok\0/../admin", 21);
+    fake->serve("http://h/ok", "wrong");
+    for (auto send : {+[](const std::string& u, bridge::LuaFunction call) {
+                          WebRequestProxy::sendGet(u, bridge::LuaTable(), call, bridge::LuaTable(), bridge::LuaValue());
+                      },
+                      +[](const std::string& u, bridge::LuaFunction call) { WebRequestProxy::sendPost(u, bridge::LuaTable(), call); }}) {
+        try {
+            send(url, recorder());
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "WebRequestProxy: the URL holds a NUL byte; nothing is sent");
+        }
+    }
+    frames(3);
+    EXPECT_TRUE(fake->sent().empty());
+    EXPECT_EQ(calls(), "");
+    EXPECT_EQ(WebRequestBase::Instance()->waiting(), 0u);
+}
+
 TEST_F(WebRequestTest, ComponentSelfNeedsAPeerTable) {
     auto object = engine::GameObject::create("panel");
     auto* component = object->transform();

@@ -169,6 +169,16 @@ TEST_F(HotUpdateTest, ServerFailuresEndInAnErrorBoxAndLeaveTheContentAlone) {
          [&](engine::FakeWebTransport& server) { server.serve(url("versions_2.json"), list.substr(0, list.size() - 1) + " "); },
          "检测版本信息出错！错误代码download hash " + md5(list.substr(0, list.size() - 1) + " ") + " mismatch " +
              md5(list) + " "},
+        // A list that arrived but cannot be used is a failed download.
+        {"manifest missing",
+         [&](engine::FakeWebTransport& server) {
+             engine::FakeWebTransport::Answer gone;
+             gone.status = 404;
+             gone.reason = "Not Found";
+             server.answer(url(v2.groups[0].version().file), gone);
+         },
+         "资源下载出错，请重启游戏！"},
+        {"no manifest named", [&](engine::FakeWebTransport&) { serve(Catalogue{"1.2", 2000, {}}); }, "资源下载出错，请重启游戏！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

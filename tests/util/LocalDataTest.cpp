@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "UtilFixture.h"
 #include "util/data/AtomicFile.h"
+#include "util/data/DataFiles.h"
 
 namespace {
 
@@ -98,6 +101,32 @@ TEST_F(LocalDataTest, KeysCannotLeaveTheDataDirectory) {
     // Dots alone stay inside: the suffix is always appended to the key.
     UtilProxy::saveData("..", buffer("dots"));
     EXPECT_EQ(file(".._data.data"), "dots");
+}
+
+TEST_F(LocalDataTest, KeysTooLongForAFileNameAreRefusedOnEveryCallAndTheLongestWorks) {
+    const std::string longest(util::DataFiles::maxKeyLength, 'k');
+    UtilProxy::saveData(longest, buffer("kept"));
+    UtilProxy::saveLevel(longest, buffer("level"));
+    EXPECT_EQ(bytesOf(UtilProxy::readData(longest)), "kept");
+    EXPECT_EQ(bytesOf(UtilProxy::readLevelData(longest)), "level");
+    EXPECT_EQ(diskFullCalls, 0);
+
+    const std::string tooLong(300, 'k');
+    const std::string refusal = "UtilProxy: a data key may have at most 240 bytes; this one has 300";
+    const std::vector<std::function<void()>> calls = {
+        [&] { UtilProxy::saveData(tooLong, buffer("x")); }, [&] { UtilProxy::readData(tooLong); },
+        [&] { UtilProxy::saveLevel(tooLong, buffer("x")); }, [&] { UtilProxy::readLevelData(tooLong); },
+        [&] { UtilProxy::clearLevelData(tooLong); }};
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), refusal);
+        }
+    }
+    EXPECT_EQ(diskFullCalls, 0);  // not a full disk
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 3);  // the longest key's files only
 }
 
 // A save cut off at any step, as by a crash, leaves a whole save behind: the old one or the

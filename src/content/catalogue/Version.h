@@ -11,6 +11,10 @@ namespace content {
 class Manifest;
 
 struct Version {
+    // The largest manifest a list may name: far above any real one (100 000 assets take
+    // about 20 MB), so that a size from a broken or hostile list never sizes a download.
+    static constexpr uint64_t maxSize = uint64_t{64} << 20;
+
     std::string maxVer;  // major version label
     int32_t minVer = 0;
     std::string name;    // unique within a list; key of the list's index

@@ -37,6 +37,11 @@ bool Versions::onDeserialized(std::string& error) {
             error = fmt::format("Versions: version {} has an unsafe file name \"{}\"", i, versions_[i]->file);
             return false;
         }
+        if (versions_[i]->size > Version::maxSize) {
+            error = fmt::format("Versions: version {} names a manifest of {} bytes, more than the {} a manifest may have", i,
+                                versions_[i]->size, Version::maxSize);
+            return false;
+        }
     }
     byName_.clear();
     for (const auto& version : versions_) byName_.insert_or_assign(version->name, version);

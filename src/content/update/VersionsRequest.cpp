@@ -1,12 +1,17 @@
 #include "content/update/VersionsRequest.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <span>
+
+#include <fmt/format.h>
 
 #include "content/batch/DownloadRequestBatch.h"
 #include "content/catalogue/Manifest.h"
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
 #include "content/config/FileAccess.h"
+#include "content/config/Json.h"
 #include "content/config/Utility.h"
 #include "content/download/DownloadContent.h"
 #include "content/download/Downloader.h"
@@ -35,6 +40,13 @@ bool networkReachable() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
 }
 
+bool namedByCurrentCatalogue(const std::string& file) {
+    const auto& current = Assets::versions();
+    if (!current) return false;
+    return std::any_of(current->versions().begin(), current->versions().end(),
+                       [&](const auto& version) { return version->file == file; });
+}
+
 }  // namespace
 
 std::string VersionsRequest::hashMismatch(const std::string& computed, const std::string& expected) {
@@ -49,6 +61,7 @@ void VersionsRequest::onStart() {
     _download.reset();
     _contents.reset();
     _queue.clear();
+    _fetched.clear();
     _retryTimes = 0;
     _step = EStep::DownloadHeader;
     if (Assets::simulationMode() || Assets::OfflineMode()) setResult(EResult::Success);
@@ -82,24 +95,24 @@ void VersionsRequest::updateHeader() {
     if (_download->status != DownloadRequestBase::EStatus::Completed) return;
     auto download = std::move(_download);
     if (download->result != DownloadRequestBase::EResult::Success) {
-        setResult(EResult::Failed, download->error);
+        fail(download->error);
         return;
     }
     if (!hash.empty()) {
         std::string computed = Utility::computeHash(_savePath);
         if (computed != hash) {
-            setResult(EResult::Failed, hashMismatch(computed, hash));
+            fail(hashMismatch(computed, hash));
             return;
         }
     }
     std::string text, error;
     if (readWholeFile(_savePath, text, error) != ReadResult::Read) {
-        setResult(EResult::Failed, error.empty() ? std::string("File not exist.") : error);
+        fail(error.empty() ? std::string("File not exist.") : error);
         return;
     }
-    versions = Utility::loadFromJson<Versions>(text);
-    if (!versions) {
-        setResult(EResult::Failed, "Bad version list from " + url);
+    versions = std::make_shared<Versions>();
+    if (!json::fromJson(text, *versions, error)) {
+        fail("Bad version list from " + url + ": " + error);
         return;
     }
 
@@ -116,10 +129,11 @@ void VersionsRequest::updateHeader() {
         std::string refusal;
         auto content = DownloadContent::getContentOfFile(version->file, version->hash, version->size, &refusal);
         if (!content) {
-            setResult(EResult::Failed, refusal);
+            fail(refusal);
             return;
         }
         _contents->addContent(content);
+        _fetched.insert(version->file);
     }
     _contents->sendRequest();
     _step = EStep::DownloadContents;
@@ -141,7 +155,7 @@ void VersionsRequest::updateContents() {
         ++_retryTimes;
         return;
     }
-    setResult(EResult::Failed, _contents->error);
+    fail(_contents->error);
 }
 
 void VersionsRequest::queueAll() {
@@ -154,14 +168,54 @@ void VersionsRequest::updateLoading() {
         auto version = std::move(_queue.front());
         _queue.pop_front();
         std::shared_ptr<Version> known;
-        if (current && current->tryGetVersion(version->name, known) && known->hash == version->hash && known->manifest) {
+        // A manifest fetched anew replaces the one in memory: that one may stand for a file
+        // that had gone missing (an empty manifest).
+        if (!_fetched.count(version->file) && current && current->tryGetVersion(version->name, known) &&
+            known->hash == version->hash && known->manifest) {
             version->manifest = known->manifest;
         } else {
-            version->manifest = Utility::loadFromFile<Manifest>(Assets::getDownloadDataPath(version->file));
+            version->manifest = loadManifest(*version);
+            if (!version->manifest) return;
         }
         if (RequestScheduler::busy()) return;
     }
+    if (versions->versions().empty()) {
+        fail("The version list from " + url + " names no manifest");
+        return;
+    }
     setResult(EResult::Success);
+}
+
+std::shared_ptr<Manifest> VersionsRequest::loadManifest(const Version& version) {
+    const std::string path = Assets::getDownloadDataPath(version.file);
+    std::string text, error;
+    if (readWholeFile(path, text, error) != ReadResult::Read) {
+        fail(fmt::format("Manifest {} cannot be read: {}", version.file, error.empty() ? "missing" : error));
+        return nullptr;
+    }
+    auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::string computed = Utility::computeHash(bytes);
+    auto manifest = std::make_shared<Manifest>();
+    if (computed != version.hash) {
+        error = fmt::format("Manifest {} has MD5 {}, the version list says {}", version.file, computed, version.hash);
+    } else if (!json::fromJson(text, *manifest, error)) {
+        error = fmt::format("Manifest {} does not parse: {}", version.file, error);
+    } else {
+        return manifest;
+    }
+    // A file that no catalogue in force uses goes, so that the next start fetches it again.
+    if (!namedByCurrentCatalogue(version.file)) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    fail(error);
+    return nullptr;
+}
+
+void VersionsRequest::fail(std::string error) {
+    if (_step != EStep::DownloadHeader) contentLog(engine::LogSeverity::Error, error);
+    versions.reset();
+    setResult(EResult::Failed, std::move(error));
 }
 
 void VersionsRequest::onComplete() {

@@ -7,7 +7,13 @@
 // checked against it ("download hash {computed} mismatch {expected} "); the missing
 // manifests are fetched as one batch, which is retried while the network is reachable;
 // then the manifests are loaded a few per frame, reusing those the current catalogue
-// already holds for the same group and hash.
+// already holds for the same group and hash (when this request did not fetch them anew).
+//
+// A list comes out only when it is usable: it names at least one manifest, and every
+// manifest it names was fetched, matches its MD5 and parses. Otherwise the request fails
+// with no `versions`, and a manifest file that failed is removed unless the current
+// catalogue names it (the next start fetches it again). contentsFailed() tells a list that
+// was fetched but is unusable from one that could not be fetched.
 //
 // Version requests run one at a time in start order: a later one begins its download only
 // once the earlier ones have completed, so two never write the same cached list. In
@@ -17,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "content/catalogue/Versions.h"
@@ -26,6 +33,7 @@
 namespace content {
 
 class DownloadRequestBatch;
+class Manifest;
 
 class VersionsRequest final : public Request {
 public:
@@ -37,10 +45,13 @@ public:
     std::string url;    // empty: Assets::getDownloadURL("versions.json")
     std::string hash;   // expected MD5 of the list; empty: not verified
     uint64_t size = 0;  // expected size; 0: not verified
-    std::shared_ptr<Versions> versions;  // the result
+    std::shared_ptr<Versions> versions;  // the result; none on failure
 
     EStep step() const { return _step; }
     int32_t retryTimes() const { return _retryTimes; }
+    // Failed after the list itself arrived: a manifest it names could not be fetched,
+    // verified or parsed, or it names none.
+    bool contentsFailed() const { return result() == EResult::Failed && _step != EStep::DownloadHeader; }
 
     static std::string hashMismatch(const std::string& computed, const std::string& expected);
     // Version requests started and not yet completed, in start order.
@@ -57,10 +68,13 @@ private:
     void updateContents();
     void updateLoading();
     void queueAll();
+    void fail(std::string error);
+    std::shared_ptr<Manifest> loadManifest(const Version& version);
 
     std::shared_ptr<DownloadRequest> _download;
     std::shared_ptr<DownloadRequestBatch> _contents;
     std::deque<std::shared_ptr<Version>> _queue;
+    std::unordered_set<std::string> _fetched;  // manifest files this request downloaded
     int32_t _retryTimes = 0;
     std::string _savePath;
     EStep _step = EStep::DownloadHeader;

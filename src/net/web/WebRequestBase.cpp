@@ -1,6 +1,7 @@
 #include "net/web/WebRequestBase.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/log/Log.h"
 #include "engine/web/WebRequest.h"
@@ -10,6 +11,9 @@ namespace net {
 
 void WebRequestBase::send(std::string url, bridge::LuaTable tab, bridge::LuaFunction call, bridge::LuaTable self,
                           bridge::LuaValue callParam, ERequestMode mode) {
+    // The transport reads the URL as a C string: past a NUL it would send another request.
+    if (url.find('\0') != std::string::npos)
+        throw std::invalid_argument("WebRequestProxy: the URL holds a NUL byte; nothing is sent");
     if (mode == ERequestMode::Get) url = urlSplic(url, tab);
     questInfos.push_back(std::make_shared<RequestInfo>(std::move(url), std::move(tab), std::move(call),
                                                        std::move(self), std::move(callParam), mode));

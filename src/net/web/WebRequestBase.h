@@ -27,6 +27,7 @@ public:
     static constexpr const char* kTypeName = "WebRequestBase";
     const char* typeName() const override { return kTypeName; }
 
+    // A URL holding a NUL byte is refused (std::invalid_argument) and nothing is queued.
     void send(std::string url, bridge::LuaTable tab, bridge::LuaFunction call, bridge::LuaTable self,
               bridge::LuaValue callParam, ERequestMode mode);
     // Starts the waiting routine for the current request.

@@ -9,7 +9,9 @@
 //
 // A crash at any moment leaves a game that starts: the accepted catalogue is written
 // crash-safely before anything is deleted, and files are deleted only when the catalogue
-// that no longer needs them has been replaced.
+// that no longer needs them has been replaced. A server list is taken only when every
+// manifest it names has been fetched, verified and parsed (VersionsRequest); one that is
+// unusable ends in the download error with nothing stored or deleted.
 //
 // One per process (single-instance component). When made without a screen, it builds a
 // plain one (UpdateScreen). The routine runs once, from start(). Main thread only.

@@ -83,7 +83,12 @@ engine::Routine HotUpdate::updateRoutine() {
     cutTime = 0;
     _versions = list->versions;
     if (!_versions) {
-        showBox(std::string(texts::kVersionsFailed) + list->error(), EStatue::Error, LogSeverity::Warning);
+        // A list that arrived but names a manifest that is missing, broken or not there at
+        // all is a failed download; the request has logged why.
+        if (list->contentsFailed())
+            showBox(std::string(texts::kDownloadFailed), EStatue::Error, LogSeverity::Error);
+        else
+            showBox(std::string(texts::kVersionsFailed) + list->error(), EStatue::Error, LogSeverity::Warning);
         finished_ = true;
         co_return;
     }
@@ -220,6 +225,10 @@ engine::Routine HotUpdate::showDownload() {
 }
 
 bool HotUpdate::acceptVersions() {
+    // The deletion works from the manifests: a group without one would lose every file.
+    const auto& groups = _versions->versions();
+    if (groups.empty() || std::any_of(groups.begin(), groups.end(), [](const auto& group) { return !group->manifest; }))
+        return false;
     if (!_versions->save(Assets::getDownloadDataPath(content::Versions::fileName))) return false;
     Assets::setVersions(_versions);
     return true;

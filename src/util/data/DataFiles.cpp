@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@ namespace util {
 void DataFiles::checkKey(std::string_view key) {
     if (key.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         throw std::invalid_argument("UtilProxy: a data key may not contain '/', '\\' or NUL: " + std::string(key));
+    if (key.size() > maxKeyLength)
+        throw std::invalid_argument("UtilProxy: a data key may have at most " + std::to_string(maxKeyLength) +
+                                    " bytes; this one has " + std::to_string(key.size()));
 }
 
 std::string DataFiles::path(std::string_view key, const char* suffix) const {

@@ -9,7 +9,8 @@
 // replace (AtomicFile.h), so every file always holds a whole save, old or new.
 //
 // The key goes into the file name unchanged; a key that could leave the directory (with
-// '/', '\' or a NUL byte) is refused with std::invalid_argument before anything is touched.
+// '/', '\' or a NUL byte), or one too long for a file name, is refused with
+// std::invalid_argument before anything is touched.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ namespace util {
 
 class DataFiles {
 public:
+    // Bytes of the longest key: a file name has at most 255, and the longest one a key goes
+    // into is the copy's temporary file, key + "_data2.data.tmp". Every key that could ever
+    // be saved stays within it.
+    static constexpr size_t maxKeyLength = 255 - std::string_view("_data2.data.tmp").size();
+
     explicit DataFiles(std::string directory) : directory_(std::move(directory)) {}
 
     std::string dataPath(std::string_view key) const { return path(key, "_data.data"); }

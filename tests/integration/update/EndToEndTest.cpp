@@ -122,5 +122,23 @@ TEST_F(EndToEnd, NothingToDownloadHandsOverToTheGameAfterTheShaderLabel) {
     EXPECT_FALSE(contains(run.out, "立即更新")) << describe(run);
 }
 
+TEST_F(EndToEnd, AFrameLimitThatEndsARunInTheMiddleOfTheUpdateSaysSoAndFails) {
+    NginxServer nginx;
+    ASSERT_TRUE(nginx.running()) << nginx.failure();
+    packBoth(nginx.port());
+    publish(nginx, server(1));
+    // The phases fill their bars over seconds of game time: 100 frames end inside them.
+    HostRun cut = start([](HostLaunch& launch) {
+        launch.arguments.push_back("--frames");
+        launch.arguments.push_back("100");
+    });
+    EXPECT_EQ(cut.exitCode, 2) << describe(cut);
+    EXPECT_TRUE(contains(cut.err, "gamehost: the game did not start: the content update had not ended after 100 frames (--frames)"))
+        << describe(cut);
+    HostRun whole = start();
+    EXPECT_EQ(whole.exitCode, 0) << describe(whole);
+    EXPECT_TRUE(contains(whole.out, "资源更新完成，请重启游戏")) << describe(whole);
+}
+
 }  // namespace
 }  // namespace update_testing

@@ -131,11 +131,12 @@ protected:
         fs::copy(serverFiles, nginx.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    // One start of the game on the device.
+    // One start of the game on the device. It ends by itself, as a player's start does: the
+    // message box's button quits, or the game quits after a few frames. No frame limit: a
+    // loaded machine would reach one in the middle of a phase that waits on the network.
     HostRun start(std::function<void(HostLaunch&)> shape = {}) {
         HostLaunch launch;
-        launch.arguments = {"run", "--package", package().string(), "--data", data().string(), "--frames", "3000",
-                            "--log-level", "info"};
+        launch.arguments = {"run", "--package", package().string(), "--data", data().string(), "--log-level", "info"};
         launch.workingDirectory = home();
         if (shape) shape(launch);
         HostRun run = runHost(launch);
