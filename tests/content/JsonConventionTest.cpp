@@ -46,13 +46,20 @@ TEST(JsonConvention, DefaultsAreWrittenInDeclarationOrder) {
 TEST(JsonConvention, ReadThenWriteIsByteForByte) {
     const std::string text =
         R"({"versionHeader":"1.2","versions":[{"maxVer":"3","minVer":7,"name":"UI","file":"ui_ab_3.7.json",)"
-        R"("hash":"ab","size":18446744073709551615}],"timestamp":-5})";
+        R"("hash":"ab","size":67108864}],"timestamp":-5})";
     Versions versions;
     std::string error;
     ASSERT_TRUE(json::fromJson(text, versions, error)) << error;
-    EXPECT_EQ(versions.versions()[0]->size, UINT64_MAX);
+    EXPECT_EQ(versions.versions()[0]->size, 67108864u);
     EXPECT_EQ(versions.timestamp, -5);
     EXPECT_EQ(json::toJson(versions), text);
+    const std::string info =
+        R"({"file":"versions_1.2.7.json","hash":"ab","size":18446744073709551615,"version":"","downloadURL":"",)"
+        R"("playerDownloadURL":""})";
+    UpdateInfo updateInfo;
+    ASSERT_TRUE(json::fromJson(info, updateInfo, error)) << error;
+    EXPECT_EQ(updateInfo.size, UINT64_MAX);
+    EXPECT_EQ(json::toJson(updateInfo), info);
 
     PackageAssets package;
     package.version = "中文 \"quoted\"\n\\ \x01";
