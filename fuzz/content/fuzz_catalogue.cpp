@@ -1,7 +1,8 @@
 // Catalogue parsers under hostile bytes. The first byte picks the record ('0'..'6'), the rest
 // is the file. Whatever parses must keep its promises: it writes back to text that parses to
 // the same text, every position it holds is inside its arrays, every file name it would
-// join to a directory is safe, and every addressable asset is found by its own path.
+// join to a directory is safe, every manifest size is within its limit, and every
+// addressable asset is found by its own path.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -48,7 +49,7 @@ void check(Manifest& manifest) {
 }
 
 void check(Versions& versions) {
-    for (const auto& version : versions.versions()) require(isSafeFileName(version->file));
+    for (const auto& version : versions.versions()) require(isSafeFileName(version->file) && version->size <= Version::maxSize);
     AssetRef asset;
     versions.tryGetAsset("Assets/a.prefab", asset);
     versions.getFilename();
