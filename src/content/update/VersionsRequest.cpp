@@ -198,7 +198,7 @@ std::shared_ptr<Manifest> VersionsRequest::loadManifest(const Version& version) 
     auto manifest = std::make_shared<Manifest>();
     if (computed != version.hash) {
         error = fmt::format("Manifest {} has MD5 {}, the version list says {}", version.file, computed, version.hash);
-    } else if (!json::fromJson(text, *manifest, error)) {
+    } else if (!json::fromJsonInPlace(text, *manifest, error)) {
         error = fmt::format("Manifest {} does not parse: {}", version.file, error);
     } else {
         return manifest;
