@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,8 +66,10 @@ protected:
     static constexpr size_t kBigSize = 3 << 20;
 
     UpdateScenario() {
-        root = fs::temp_directory_path() / ("gamehost-update-e2e-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder, also for a parameterized test, whose name holds a '/'.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root = fs::temp_directory_path() / ("gamehost-update-e2e-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root);
         fs::create_directories(home());
     }
