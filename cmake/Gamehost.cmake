@@ -5,13 +5,16 @@ function(gamehost_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# gamehost_library(NAME DIR <dir> [DEPS <targets...>])
-# A static library of every .cpp below DIR; headers are included as "<subsystem>/<path>.h"
-# relative to src/.
+# gamehost_library(NAME DIR <dir> [DEPS <targets...>] [EXCLUDE <subfolders...>])
+# A static library of every .cpp below DIR but the EXCLUDE subfolders (libraries of their own);
+# headers are included as "<subsystem>/<path>.h" relative to src/.
 function(gamehost_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests?/")
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

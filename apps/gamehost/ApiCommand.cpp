@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Commands.h"
-#include "script/bridge/ApiRegistry.h"
+#include "bridge/ApiRegistry.h"
 #include "script/startup/LuaHelper.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 namespace gamehost {
 namespace {

@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "content/config/FileAccess.h"
-#include "script/bridge/Bridge.h"
-#include "script/bridge/ScriptErrors.h"
-#include "script/vm/Lua.h"
+#include "bridge/Bridge.h"
+#include "bridge/ScriptErrors.h"
+#include "bridge/vm/Lua.h"
 
 namespace gamehost {
 namespace {

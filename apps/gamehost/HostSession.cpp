@@ -28,9 +28,9 @@
 #include "host/boot/Launcher.h"
 #include "resource/simulation/SimulatedContent.h"
 #include "resource/simulation/SimulationMode.h"
-#include "script/bridge/ScriptErrors.h"
+#include "bridge/ScriptErrors.h"
 #include "script/startup/LuaHelper.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 #ifndef GAMEHOST_DEMO_DIR
 #define GAMEHOST_DEMO_DIR "samples/demo"

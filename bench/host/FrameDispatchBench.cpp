@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "host/game/GameScene.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "host/game/GameScene.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "engine/time/Time.h"
 #include "resource/handle/ResourcesManager.h"
 #include "script/startup/LuaHelper.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "script/bridge/Bridge.h"
+#include "bridge/Bridge.h"
 
 using namespace bridge;
 

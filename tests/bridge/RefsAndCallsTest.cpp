@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script/bridge/Bridge.h"
+#include "bridge/Bridge.h"
 
 using namespace bridge;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "script/bridge/Bridge.h"
-#include "script/bridge/ScriptErrors.h"
+#include "bridge/Bridge.h"
+#include "bridge/ScriptErrors.h"
 #include "support/EngineTest.h"
 
 using bridge::ScriptErrors;

@@ -9,7 +9,7 @@
 #include "host/game/GameScene.h"
 #include "host/game/LuaPeer.h"
 #include "script/startup/LuaHelper.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 #include "support/EngineTest.h"
 
 class HostTest : public EngineTest {

@@ -13,7 +13,7 @@
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
 #include "script/startup/LuaHelper.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 #include "support/EngineTest.h"
 
 namespace {

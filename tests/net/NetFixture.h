@@ -6,7 +6,7 @@
 
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
-#include "script/bridge/LuaState.h"
+#include "bridge/LuaState.h"
 #include "support/EngineTest.h"
 
 class NetTest : public EngineTest {

@@ -6,7 +6,7 @@
 #include "resource/ResourceFixture.h"
 #include "resource/handle/ResourcesManager.h"
 #include "script/startup/LuaHelper.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 namespace resource::testing {
 namespace {

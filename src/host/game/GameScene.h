@@ -9,8 +9,8 @@
 
 #include "engine/core/GameObject.h"
 #include "host/single/Singleton.h"
-#include "script/bridge/Bridge.h"
-#include "script/bridge/ScriptErrors.h"
+#include "bridge/Bridge.h"
+#include "bridge/ScriptErrors.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 // (the platform services facade, the A/B test report) listen, in registration order.
 #include <functional>
 
-#include "script/bridge/Bridge.h"
+#include "bridge/Bridge.h"
 
 namespace host {
 

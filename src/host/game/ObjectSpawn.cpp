@@ -6,7 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "script/bridge/Bridge.h"
+#include "bridge/Bridge.h"
 
 namespace host {
 

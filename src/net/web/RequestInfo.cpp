@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "script/bridge/Stack.h"
+#include "bridge/Stack.h"
 
 namespace net {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/web/WebForm.h"
-#include "script/bridge/LuaRef.h"
-#include "script/bridge/LuaValue.h"
+#include "bridge/LuaRef.h"
+#include "bridge/LuaValue.h"
 
 namespace net {
 

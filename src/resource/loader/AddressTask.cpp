@@ -5,7 +5,7 @@
 #include "engine/log/Log.h"
 #include "resource/handle/AutoRes.h"
 #include "resource/loader/AddressableMgr.h"
-#include "script/bridge/Bridge.h"
+#include "bridge/Bridge.h"
 
 namespace resource {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "engine/core/Transform.h"
-#include "script/bridge/LuaRef.h"
-#include "script/bridge/LuaValue.h"
+#include "bridge/LuaRef.h"
+#include "bridge/LuaValue.h"
 
 namespace resource {
 

@@ -11,8 +11,8 @@
 #include "resource/handle/ResourcesManager.h"
 #include "resource/loader/AddressTasks.h"
 #include "resource/loader/LoadTypes.h"
-#include "script/bridge/Bridge.h"
-#include "script/vm/Lua.h"
+#include "bridge/Bridge.h"
+#include "bridge/vm/Lua.h"
 #include "util/toolbox/CoreUtility.h"
 
 namespace resource {

@@ -15,8 +15,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "resource/handle/AutoRes.h"
-#include "script/bridge/LuaRef.h"
-#include "script/bridge/LuaValue.h"
+#include "bridge/LuaRef.h"
+#include "bridge/LuaValue.h"
 
 namespace resource {
 

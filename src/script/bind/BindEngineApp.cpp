@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 #include "script/bind/Bindings.h"
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 
 namespace script {
 namespace {

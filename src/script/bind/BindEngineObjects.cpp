@@ -4,7 +4,7 @@
 #include "script/bind/Bindings.h"
 #include "script/bind/ComponentLookup.h"
 #include "script/bind/ValueTypes.h"
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 
 namespace script {
 namespace {

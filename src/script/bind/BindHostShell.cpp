@@ -3,8 +3,8 @@
 #include "host/game/ObjectSpawn.h"
 #include "host/game/UObjectHelper.h"
 #include "script/bind/Bindings.h"
-#include "script/bridge/Binder.h"
-#include "script/vm/LuaConst.h"
+#include "bridge/Binder.h"
+#include "bridge/vm/LuaConst.h"
 
 namespace script {
 namespace {

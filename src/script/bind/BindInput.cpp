@@ -11,8 +11,8 @@
 #include "input/VectorText.h"
 #include "script/bind/Bindings.h"
 #include "script/bind/ValueTypes.h"
-#include "script/bridge/Binder.h"
-#include "script/bridge/Registry.h"
+#include "bridge/Binder.h"
+#include "bridge/Registry.h"
 #include "util/lua/CatchHostErrors.h"
 
 namespace bridge {

@@ -2,7 +2,7 @@
 #include "net/time/GameServerTime.h"
 #include "net/web/WebRequestProxy.h"
 #include "script/bind/Bindings.h"
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 
 namespace script {
 namespace {

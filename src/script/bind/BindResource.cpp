@@ -9,7 +9,7 @@
 #include "resource/shader/Shaders.h"
 #include "script/bind/Bindings.h"
 #include "script/bind/ValueTypes.h"
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 
 namespace script {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 
 namespace script::serialize_bind {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <type_traits>
 
-#include "script/bridge/Stack.h"
+#include "bridge/Stack.h"
 #include "serialize/buffer/ByteArray.h"
 #include "serialize/buffer/TMemoryBufferEx.h"
 #include "serialize/text/TextTypes.h"

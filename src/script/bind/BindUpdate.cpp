@@ -3,7 +3,7 @@
 #include "engine/tween/Tween.h"
 #include "resource/update/LoadingComponent.h"
 #include "script/bind/Bindings.h"
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 
 namespace script {
 

@@ -9,7 +9,7 @@
 #include "script/bind/Bindings.h"
 #include "script/bind/LogExBinding.h"
 #include "script/bind/ValueTypes.h"
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 #include "util/data/UtilProxy.h"
 
 namespace script {

@@ -2,7 +2,7 @@
 // Every binder of the script API, in binding order (bases before subclasses).
 #include <vector>
 
-#include "script/bridge/LuaState.h"
+#include "bridge/LuaState.h"
 
 namespace script {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "script/bridge/Bridge.h"
-#include "script/bridge/Registry.h"
+#include "bridge/Bridge.h"
+#include "bridge/Registry.h"
 
 namespace script {
 namespace {

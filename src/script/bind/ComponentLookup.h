@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "script/bridge/TypeInfo.h"
+#include "bridge/TypeInfo.h"
 
 namespace script {
 

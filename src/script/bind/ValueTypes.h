@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/math/Color.h"
-#include "script/bridge/Stack.h"
+#include "bridge/Stack.h"
 
 namespace bridge {
 template <>

@@ -1,6 +1,6 @@
 #include "script/startup/HostLibraryApi.h"
 
-#include "script/bridge/ApiRegistry.h"
+#include "bridge/ApiRegistry.h"
 
 namespace script {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "script/bind/Bindings.h"
-#include "script/bridge/Bridge.h"
+#include "bridge/Bridge.h"
 #include "script/lib/BlobBufferGlue.h"
 #include "script/lib/LuaBitOp32.h"
 #include "script/lib/LuaSerialize.h"
@@ -10,7 +10,7 @@
 #include "script/startup/ChunkAddress.h"
 #include "script/startup/HostLibraryApi.h"
 #include "script/startup/RegisterCSFunctionGlobal.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 #include "util/lua/LuaUtility.h"
 #include "util/lua/TweenHelp.h"
 

@@ -5,7 +5,7 @@
 #include "engine/log/Log.h"
 #include "util/data/DataFiles.h"
 #include "util/data/UtilProxy.h"
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 namespace util {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "script/bridge/CFunctions.h"
-#include "script/bridge/TypeInfo.h"
+#include "bridge/CFunctions.h"
+#include "bridge/TypeInfo.h"
 #include "util/lua/CatchHostErrors.h"
 #include "util/toolbox/CoreUtility.h"
 

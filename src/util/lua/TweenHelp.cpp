@@ -4,8 +4,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
-#include "script/bridge/Registry.h"
-#include "script/bridge/TypeInfo.h"
+#include "bridge/Registry.h"
+#include "bridge/TypeInfo.h"
 #include "util/lua/CatchHostErrors.h"
 #include "util/tween/SafeTween.h"
 

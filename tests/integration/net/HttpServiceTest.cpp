@@ -8,7 +8,7 @@
 #include "engine/web/WebRequests.h"
 #include "net/web/WebRequestBase.h"
 #include "net/web/WebRequestProxy.h"
-#include "script/bridge/LuaState.h"
+#include "bridge/LuaState.h"
 #include "support/EngineTest.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"

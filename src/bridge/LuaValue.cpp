@@ -1,4 +1,4 @@
-#include "script/bridge/LuaValue.h"
+#include "bridge/LuaValue.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "script/bridge/CFunctions.h"
+#include "bridge/CFunctions.h"
 
-#include "script/bridge/TypeInfo.h"
+#include "bridge/TypeInfo.h"
 
 namespace bridge {
 namespace {

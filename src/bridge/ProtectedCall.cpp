@@ -1,7 +1,7 @@
-#include "script/bridge/ProtectedCall.h"
+#include "bridge/ProtectedCall.h"
 
-#include "script/bridge/LuaError.h"
-#include "script/bridge/LuaRef.h"
+#include "bridge/LuaError.h"
+#include "bridge/LuaRef.h"
 
 namespace bridge {
 namespace {

@@ -1,6 +1,6 @@
-#include "script/bridge/LuaError.h"
-#include "script/bridge/ProtectedCall.h"
-#include "script/bridge/Stack.h"
+#include "bridge/LuaError.h"
+#include "bridge/ProtectedCall.h"
+#include "bridge/Stack.h"
 
 namespace bridge {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/bridge/Signature.h"
+#include "bridge/Signature.h"
 
 namespace bridge {
 

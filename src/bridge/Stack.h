@@ -14,10 +14,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "script/bridge/LuaRef.h"
-#include "script/bridge/LuaValue.h"
-#include "script/bridge/ProtectedCall.h"
-#include "script/bridge/TypeInfo.h"
+#include "bridge/LuaRef.h"
+#include "bridge/LuaValue.h"
+#include "bridge/ProtectedCall.h"
+#include "bridge/TypeInfo.h"
 
 namespace bridge {
 

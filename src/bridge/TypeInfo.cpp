@@ -1,10 +1,10 @@
-#include "script/bridge/TypeInfo.h"
+#include "bridge/TypeInfo.h"
 
 #include <mutex>
 #include <new>
 #include <unordered_map>
 
-#include "script/bridge/Registry.h"
+#include "bridge/Registry.h"
 
 namespace bridge {
 namespace {

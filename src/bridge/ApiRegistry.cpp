@@ -1,4 +1,4 @@
-#include "script/bridge/ApiRegistry.h"
+#include "bridge/ApiRegistry.h"
 
 #include <algorithm>
 

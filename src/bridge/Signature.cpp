@@ -1,4 +1,4 @@
-#include "script/bridge/Signature.h"
+#include "bridge/Signature.h"
 
 namespace bridge {
 namespace {

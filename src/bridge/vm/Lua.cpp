@@ -1,9 +1,9 @@
-#include "script/vm/Lua.h"
+#include "bridge/vm/Lua.h"
 
 #include <stdexcept>
 
 #include "engine/log/Log.h"
-#include "script/vm/LuaConst.h"
+#include "bridge/vm/LuaConst.h"
 
 namespace script {
 namespace {

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "script/bridge/LuaRef.h"
-#include "script/bridge/TypeInfo.h"
+#include "bridge/LuaRef.h"
+#include "bridge/TypeInfo.h"
 
 namespace bridge {
 

@@ -1,4 +1,4 @@
-#include "script/bridge/ScriptErrors.h"
+#include "bridge/ScriptErrors.h"
 
 #include <unordered_map>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/testing/Reset.h"
 #include "engine/time/Time.h"
-#include "script/bridge/LuaError.h"
+#include "bridge/LuaError.h"
 
 namespace bridge {
 namespace {

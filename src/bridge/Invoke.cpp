@@ -1,4 +1,4 @@
-#include "script/bridge/Invoke.h"
+#include "bridge/Invoke.h"
 
 #include <cassert>
 #include <exception>

@@ -20,9 +20,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "script/bridge/ApiRegistry.h"
-#include "script/bridge/Invoke.h"
-#include "script/bridge/Registry.h"
+#include "bridge/ApiRegistry.h"
+#include "bridge/Invoke.h"
+#include "bridge/Registry.h"
 
 namespace bridge {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "script/bridge/Signature.h"
-#include "script/bridge/Stack.h"
+#include "bridge/Signature.h"
+#include "bridge/Stack.h"
 
 namespace bridge {
 

@@ -1,4 +1,4 @@
-#include "script/bridge/Binder.h"
+#include "bridge/Binder.h"
 
 #include <cstdio>
 

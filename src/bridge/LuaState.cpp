@@ -1,14 +1,14 @@
-#include "script/bridge/LuaState.h"
+#include "bridge/LuaState.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "script/bridge/LuaError.h"
-#include "script/bridge/ProtectedCall.h"
-#include "script/bridge/Registry.h"
-#include "script/bridge/Stack.h"
+#include "bridge/LuaError.h"
+#include "bridge/ProtectedCall.h"
+#include "bridge/Registry.h"
+#include "bridge/Stack.h"
 
 namespace bridge {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "script/bridge/LuaRef.h"
-#include "script/bridge/LuaValue.h"
+#include "bridge/LuaRef.h"
+#include "bridge/LuaValue.h"
 
 namespace bridge {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <map>
 
-#include "script/bridge/ApiRegistry.h"
+#include "bridge/ApiRegistry.h"
 
 namespace bridge {
 namespace {

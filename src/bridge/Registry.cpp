@@ -1,6 +1,6 @@
-#include "script/bridge/Registry.h"
+#include "bridge/Registry.h"
 
-#include "script/bridge/TypeInfo.h"
+#include "bridge/TypeInfo.h"
 
 namespace bridge::registry {
 namespace {

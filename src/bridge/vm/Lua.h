@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/bridge/Bridge.h"
+#include "bridge/Bridge.h"
 
 namespace script {
 
