@@ -187,8 +187,9 @@ TEST_F(WebFaultTest, ConnectTimeOutIsASetting) {
     request->send();
     ASSERT_TRUE(waitDone(request));
     EXPECT_EQ(request->result(), WebResult::NetworkError);
-    EXPECT_THAT(request->error(), HasSubstr("Failed to connect"));
-    EXPECT_THAT(request->error(), HasSubstr("Timeout was reached"));
+    // curl words it by where the time ran out: "Failed to connect ... Timeout was reached" or
+    // "Connection timeout after 300 ms".
+    EXPECT_THAT(request->error(), ::testing::ContainsRegex("[Tt]imeout"));
 }
 
 // The server streams until the connection goes; the client aborts after some bytes.
