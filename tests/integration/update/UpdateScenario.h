@@ -10,8 +10,6 @@
 // outside its data directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +26,7 @@
 #include "content/config/Utility.h"
 #include "pack/Packer.h"
 #include "support/NginxServer.h"
+#include "support/TestFolder.h"
 
 namespace update_testing {
 
@@ -65,8 +64,7 @@ protected:
     static constexpr size_t kBigSize = 3 << 20;
 
     UpdateScenario() {
-        root = fs::temp_directory_path() / ("gamehost-update-e2e-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testFolder("update-e2e");
         fs::remove_all(root);
         fs::create_directories(home());
     }
