@@ -9,7 +9,7 @@ build=$1
 seconds=${2:-5}
 seed=${FUZZ_SEED:-1}
 here=$(cd "$(dirname "$0")" && pwd)
-status=0
+status=0 passed=0 failed=0
 for target in "$build"/bin/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
@@ -22,8 +22,12 @@ for target in "$build"/bin/fuzz_*; do
   if ! "$target" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=0 -artifact_prefix="$crashes/" "$work" >"$work.log" 2>&1; then
     echo "fuzz: $name FAILED (input kept in $crashes)"; tail -n 40 "$work.log"; status=1
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
   fi
   rmdir "$crashes" "$here/crashes" 2>/dev/null || true
   rm -rf "$work" "$work.log"
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status

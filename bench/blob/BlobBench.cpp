@@ -14,6 +14,7 @@
 
 #include "script/lib/BlobBufferStandIn.h"
 #include "script/lib/LuaSerialize.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -135,24 +136,18 @@ void runOperation(benchmark::State& state, int reference) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// The time ratios from the times that stand for the runs (medians with repetitions).
+class BlobReporter : public RatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
+        RatioReporter::Finalize();
         std::printf("\nblob time / peer time (below 1: blob is faster), and encoded bytes\n");
         for (const char* table : tableNames) {
             for (const char* op : {"encode", "decode"}) {
-                const double blob = times_[std::string(op) + "/" + table + "/blob"];
-                const double cjson = times_[std::string(op) + "/" + table + "/cjson"];
-                const double mpack = times_[std::string(op) + "/" + table + "/mpack"];
+                const std::string prefix = std::string(op) + "/" + table + "/";
+                const double blob = time(prefix + "blob").value_or(0);
+                const double cjson = time(prefix + "cjson").value_or(0);
+                const double mpack = time(prefix + "mpack").value_or(0);
                 if (blob > 0 && cjson > 0 && mpack > 0) {
                     std::printf("  %-7s %-10s  vs cjson %.2f  vs mpack %.2f\n", op, table, blob / cjson, blob / mpack);
                 }
@@ -162,9 +157,6 @@ public:
                         encodedSizes[std::string(table) + "/mpack"]);
         }
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -187,7 +179,7 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BlobReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     lua_close(L);

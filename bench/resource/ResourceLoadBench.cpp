@@ -42,12 +42,14 @@
 #include "resource/handle/ResourcesManager.h"
 #include "script/startup/LuaHelper.h"
 #include "bridge/vm/Lua.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kBundles = 100;
+constexpr int kAssetCounts[] = {1000, 10000, 100000};
 
 struct EntryRange {
     uint64_t offset;
@@ -248,37 +250,35 @@ void BM_FileReadBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_FileReadBaseline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Per-asset costs and the two ratios, once every run is in.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Per-asset costs and the two ratios, once every run is in, from the times that stand for
+// the runs (medians with repetitions).
+class ResourceReporter : public RatioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            auto slash = run.run_name.args.empty() ? std::string() : run.run_name.args;
-            perAsset_[run.run_name.function_name][std::stoi(slash)] =
-                run.GetAdjustedRealTime() / std::stod(slash);  // in the run's time unit
-            unit_ = run.time_unit;
-        }
-        ConsoleReporter::ReportRuns(runs);
+        if (!runs.empty()) unit_ = runs.front().time_unit;
+        RatioReporter::ReportRuns(runs);
     }
     void Finalize() override {
-        ConsoleReporter::Finalize();
+        RatioReporter::Finalize();
         const double toMicro = unit_ == benchmark::kMillisecond ? 1e3 : unit_ == benchmark::kMicrosecond ? 1 : 1e-3;
-        auto& loader = perAsset_["BM_AssetProxyLoadAndRelease"];
-        auto& files = perAsset_["BM_FileReadBaseline"];
-        for (const auto& [n, cost] : loader) {
-            double read = files.count(n) ? files[n] : 0;
-            std::printf("N = %6d: %.3f us per asset through the loader, %.3f us per entry read from the files\n", n,
-                        cost * toMicro, read * toMicro);
+        auto perAsset = [&](const char* benchmark, int n) {
+            return time(std::string(benchmark) + "/" + std::to_string(n)).value_or(0) / n;
+        };
+        std::map<int, double> loader, files;
+        for (int n : kAssetCounts) {
+            loader[n] = perAsset("BM_AssetProxyLoadAndRelease", n);
+            files[n] = perAsset("BM_FileReadBaseline", n);
+            if (loader[n] > 0)
+                std::printf("N = %6d: %.3f us per asset through the loader, %.3f us per entry read from the files\n",
+                            n, loader[n] * toMicro, files[n] * toMicro);
         }
-        if (loader.count(1000) && loader.count(100000))
+        if (loader[1000] > 0 && loader[100000] > 0)
             std::printf("per-asset cost, 100,000 / 1,000: %.2f (goal: at most 1.5)\n", loader[100000] / loader[1000]);
-        if (loader.count(10000) && files.count(10000) && files[10000] > 0)
+        if (loader[10000] > 0 && files[10000] > 0)
             std::printf("loader / file reads at 10,000: %.2f (goal: at most 3)\n", loader[10000] / files[10000]);
     }
 
 private:
-    std::map<std::string, std::map<int, double>> perAsset_;
     benchmark::TimeUnit unit_ = benchmark::kMillisecond;
 };
 
@@ -287,10 +287,10 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    ResourceReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (int n : {1000, 10000, 100000}) {
+    for (int n : kAssetCounts) {
         std::error_code ignored;
         fs::remove_all(fs::temp_directory_path() / ("bench_resource_" + std::to_string(::getpid()) + "_" + std::to_string(n)),
                        ignored);

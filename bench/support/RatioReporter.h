@@ -1,10 +1,12 @@
 #pragma once
 // A console reporter that also prints time ratios of benchmarks run side by side: with
-// repetitions the median stands for a benchmark, otherwise its single run.
+// repetitions the median stands for a benchmark, otherwise its single run. A benchmark is
+// named as registered, with its argument after a slash ("BM_Load/1000").
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,15 +19,23 @@ public:
         ratios_.push_back({std::move(label), std::move(numerator), std::move(denominator)});
     }
 
+    // The time that stands for a benchmark (in its time unit), once it has run.
+    std::optional<double> time(const std::string& name) const {
+        auto found = times_.find(name);
+        if (found == times_.end()) return std::nullopt;
+        return found->second;
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
+            const std::string& args = run.run_name.args;
+            const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                seconds_[name] = run.GetAdjustedRealTime();
+                times_[name] = run.GetAdjustedRealTime();
                 medians_.insert(name);
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred &&
                        !medians_.count(name)) {
-                seconds_[name] = run.GetAdjustedRealTime();
+                times_[name] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -34,10 +44,9 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const auto& ratio : ratios_) {
-            auto top = seconds_.find(ratio.numerator);
-            auto bottom = seconds_.find(ratio.denominator);
-            if (top != seconds_.end() && bottom != seconds_.end() && bottom->second > 0)
-                std::printf("%s: %.2f\n", ratio.label.c_str(), top->second / bottom->second);
+            auto top = time(ratio.numerator);
+            auto bottom = time(ratio.denominator);
+            if (top && bottom && *bottom > 0) std::printf("%s: %.2f\n", ratio.label.c_str(), *top / *bottom);
         }
     }
 
@@ -46,6 +55,6 @@ private:
         std::string label, numerator, denominator;
     };
     std::vector<Ratio> ratios_;
-    std::map<std::string, double> seconds_;
+    std::map<std::string, double> times_;
     std::set<std::string> medians_;
 };

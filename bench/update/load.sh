@@ -15,6 +15,9 @@ count="${2:-50}"
 gamehost="$build/bin/gamehost"
 game="$repo/tests/integration/update/game"
 [ -x "$gamehost" ] || { echo "load.sh: no $gamehost (build the gamehost target first)" >&2; exit 2; }
+# The nginx that ./dev setup unpacks, else the system's.
+nginx="${GAMEHOST_TOOLS:-$repo/.tools}/usr/sbin/nginx"
+[ -x "$nginx" ] || nginx=/usr/sbin/nginx
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/gamehost-update-load.XXXXXX")"
 nginx_pid=""
@@ -64,7 +67,7 @@ http {
   server { listen 127.0.0.1:$port backlog=4096; root $work/www; }
 }
 CONF
-nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
+"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -e "$work/nginx/error.log" &
 nginx_pid=$!
 for _ in $(seq 100); do curl -s -o /dev/null "$address/" && break; sleep 0.05; done
 

@@ -7,21 +7,18 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "content/config/Assets.h"
 #include "content/config/LauncherParam.h"
 #include "engine/app/Application.h"
 #include "engine/time/Time.h"
+#include "support/TestFolder.h"
 
 namespace content::testing {
 
 class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("gamehost-content-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = testFolder("content");
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
         engine::Application::reset();

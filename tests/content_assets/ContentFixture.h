@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "content/bundle/AutoReleaseTimer.h"
 #include "content/catalogue/Manifest.h"
 #include "content/catalogue/PackageAssets.h"
@@ -30,6 +28,7 @@
 #include "engine/web/WebTransfer.h"
 #include "engine/web/WebTransport.h"
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 
 namespace content::testing {
 
@@ -85,9 +84,7 @@ inline engine::ObjectTreeRecord taggedTree(const std::string& rootName, const st
 class ContentTest : public EngineTest {
 protected:
     ContentTest() {
-        root = std::filesystem::temp_directory_path() /
-               ("gamehost-assets-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testFolder("assets");
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         engine::Application::setStreamingAssetsPath((root / "package").string());

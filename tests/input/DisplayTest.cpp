@@ -11,6 +11,7 @@
 #include "host/display/ResolutionManager.h"
 #include "host/display/SystemMemory.h"
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(FrameRateTest, EnableLogOffSilencesTheEngineLog) {
 }
 
 TEST_F(FrameRateTest, AReleaseBuildShowsAndCountsNothing) {
-    auto dir = std::filesystem::temp_directory_path() / "gamehost_framerate_test";
+    auto dir = testFolder("framerate");
     std::filesystem::create_directories(dir / "Resources");
     std::ofstream(dir / "Resources" / "LauncherParam.json") << R"({"release":false,"aab":true,"channel":"taptap","unZipSize":0})";
     engine::Application::setDataPath(dir.string());

@@ -7,6 +7,7 @@
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputReplayPlayer.h"
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(InputReplayParse, EveryFaultIsNamedWithItsLine) {
 }
 
 TEST(InputReplayParse, LoadingNamesTheFile) {
-    auto dir = std::filesystem::temp_directory_path() / "gamehost_replay_test";
+    auto dir = testFolder("replay");
     std::filesystem::create_directories(dir);
     auto file = dir / "bad.replay";
     std::ofstream(file) << "0 down 0 1 1\n0 wiggle\n";

@@ -3,8 +3,6 @@
 // fixtures/), an output folder beside it, and whole-folder reads for comparing packs.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 #include "pack/Packer.h"
 
 namespace pack::testing {
@@ -42,9 +41,7 @@ inline fs::path fixture(const std::string& name) { return fs::path(GAMEHOST_PACK
 class PackTest : public EngineTest {
 protected:
     PackTest() {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold a slash
-        root_ = fs::temp_directory_path() / ("gamehost-pack-" + std::to_string(::getpid()) + "-" + name);
+        root_ = testFolder("pack");
         fs::remove_all(root_);
         fs::create_directories(root_);
     }

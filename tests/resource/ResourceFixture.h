@@ -26,6 +26,7 @@
 #include "resource/handle/AutoRes.h"
 #include "resource/loader/AddressableMgr.h"
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 
 namespace resource::testing {
 
@@ -41,15 +42,24 @@ inline void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// The fixture game's package and server folders, packed on first use.
+// The fixture game's package and server folders, packed on first use and removed when the
+// test program exits.
 inline const fs::path& packedGame() {
-    static const fs::path folder = [] {
-        fs::path out = fs::temp_directory_path() / ("gamehost-resource-game-" + std::to_string(::getpid()));
-        auto result = pack::packContent({std::string(GAMEHOST_RESOURCE_FIXTURES) + "/game", out.string(), {}});
-        if (!result.ok) throw std::runtime_error("packing the fixture game failed: " + result.error);
-        return out;
-    }();
-    return folder;
+    struct Packed {
+        fs::path folder = fs::temp_directory_path() / ("gamehost-resource-game-" + std::to_string(::getpid()));
+        Packed() {
+            auto result = pack::packContent({std::string(GAMEHOST_RESOURCE_FIXTURES) + "/game", folder.string(), {}});
+            if (result.ok) return;
+            fs::remove_all(folder);
+            throw std::runtime_error("packing the fixture game failed: " + result.error);
+        }
+        ~Packed() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    };
+    static const Packed packed;
+    return packed.folder;
 }
 
 // What a host callback of the loader was handed, call by call.
@@ -70,8 +80,7 @@ struct Received {
 class ResourceTest : public EngineTest {
 protected:
     ResourceTest() {
-        root = fs::temp_directory_path() / ("gamehost-resource-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testFolder("resource");
         fs::remove_all(root);
         fs::create_directories(root);
         fs::copy(packedGame(), package(), fs::copy_options::recursive);

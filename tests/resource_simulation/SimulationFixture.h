@@ -3,8 +3,6 @@
 // the content components switched on, the start scene, a hand-driven clock.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "resource/simulation/SimulationMode.h"
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 
 namespace resource::testing {
 
@@ -23,8 +22,7 @@ namespace fs = std::filesystem;
 class SimulationTest : public EngineTest {
 protected:
     SimulationTest() {
-        scratch = fs::temp_directory_path() / ("gamehost-simulation-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch = testFolder("simulation");
         fs::remove_all(scratch);
         fs::create_directories(scratch);
         fs::copy(GAMEHOST_SIMULATION_TREE, tree(), fs::copy_options::recursive);

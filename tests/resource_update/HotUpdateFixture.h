@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "content/catalogue/Manifest.h"
 #include "content/catalogue/PackageAssets.h"
 #include "content/catalogue/UpdateInfo.h"
@@ -30,6 +28,7 @@
 #include "engine/web/WebRequests.h"
 #include "resource/update/HotUpdate.h"
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 
 namespace resource::testing {
 
@@ -100,8 +99,7 @@ struct Catalogue {
 class HotUpdateFixture : public EngineTest {
 protected:
     HotUpdateFixture() {
-        root = fs::temp_directory_path() / ("gamehost-hotupdate-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testFolder("hotupdate");
         fs::remove_all(root);
         prepareDevice();
     }

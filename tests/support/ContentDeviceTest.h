@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 #include "content/config/Assets.h"
 #include "content/config/Utility.h"
 #include "content/download/Downloader.h"
@@ -19,6 +17,7 @@
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
 #include "support/EngineTest.h"
+#include "support/TestFolder.h"
 
 namespace content::testing {
 
@@ -38,9 +37,7 @@ inline std::string md5(std::string_view bytes) {
 class ContentDeviceTest : public EngineTest {
 protected:
     explicit ContentDeviceTest(const std::string& kind) {
-        root = std::filesystem::temp_directory_path() /
-               ("gamehost-" + kind + "-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = testFolder(kind);
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         engine::Application::setStreamingAssetsPath((root / "package").string());

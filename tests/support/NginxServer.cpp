@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/ServerProgram.h"
+
 extern char** environ;
 
 namespace {
-
-constexpr const char* nginxBinary = "/usr/sbin/nginx";
 
 uint16_t freeLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -170,13 +170,14 @@ bool NginxServer::start() {
 
     const std::string confPath = (directory_ / "nginx.conf").string();
     const std::string errorPath = (directory_ / "error.log").string();
-    std::vector<std::string> arguments{nginxBinary, "-p", dir, "-c", confPath, "-e", errorPath};
+    const std::string nginx = serverProgram("nginx");
+    std::vector<std::string> arguments{nginx, "-p", dir, "-c", confPath, "-e", errorPath};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, nginxBinary, nullptr, nullptr, argv.data(), environ) != 0) {
+    if (::posix_spawn(&pid_, nginx.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         pid_ = -1;
-        failure_ = std::string("cannot run ") + nginxBinary;
+        failure_ = "cannot run " + nginx + " (./dev setup unpacks it into .tools/)";
         return false;
     }
     // Start-up wait: up to five seconds for the port to accept.

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +14,7 @@
 #include <fstream>
 #include <thread>
 
-namespace {
-
-constexpr const char* chronyd = "/usr/sbin/chronyd";
-
-}  // namespace
+#include "support/ServerProgram.h"
 
 uint16_t ChronyServer::freeUdpPort() {
     int s = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -32,10 +29,17 @@ uint16_t ChronyServer::freeUdpPort() {
 }
 
 ChronyServer::ChronyServer() {
-    if (::access(chronyd, X_OK) != 0) {
-        failure_ = "chronyd is not installed";
+    const std::string chronyd = serverProgram("chronyd");
+    const passwd* user = ::getpwuid(::geteuid());
+    if (::access(chronyd.c_str(), X_OK) != 0) {
+        failure_ = chronyd + " is missing (./dev setup unpacks it into .tools/)";
         return;
     }
+    if (!user) {
+        failure_ = "no user name for this process";
+        return;
+    }
+    const std::string userName = user->pw_name;
     std::string pattern = (std::filesystem::temp_directory_path() / "gamehost-chrony-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         failure_ = "no temp directory";
@@ -44,11 +48,13 @@ ChronyServer::ChronyServer() {
     directory_ = pattern;
     port_ = freeUdpPort();
     const auto config = directory_ / "chrony.conf";
+    // No command sockets: the Unix one ("bindcmdaddress /" turns it off) would live in /run/chrony.
     std::ofstream(config) << "local stratum 1\n"
                           << "allow 127.0.0.1\n"
                           << "port " << port_ << "\n"
                           << "bindaddress 127.0.0.1\n"
                           << "cmdport 0\n"
+                          << "bindcmdaddress /\n"
                           << "pidfile " << (directory_ / "chronyd.pid").string() << "\n"
                           << "driftfile " << (directory_ / "drift").string() << "\n";
     const std::string log = (directory_ / "chronyd.log").string();
@@ -60,11 +66,11 @@ ChronyServer::ChronyServer() {
             ::dup2(fd, 2);
         }
         const std::string file = config.string();
-        // -d: foreground, -x: never adjust the system clock, -u: no switch of user (the
-        // files live in our temp directory).
-        const char* user = ::geteuid() == 0 ? "root" : nullptr;
-        if (user) ::execl(chronyd, chronyd, "-x", "-d", "-u", user, "-f", file.c_str(), static_cast<char*>(nullptr));
-        else ::execl(chronyd, chronyd, "-x", "-d", "-f", file.c_str(), static_cast<char*>(nullptr));
+        // -d: foreground, -x: never adjust the system clock (so no root needed), -U: start
+        // without root, -u: stay this user (chrony's own user may not exist, and the files
+        // live in our temp directory).
+        ::execl(chronyd.c_str(), chronyd.c_str(), "-x", "-d", "-U", "-u", userName.c_str(), "-f", file.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (child < 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // A private NTP server on loopback: chronyd with a local reference clock (stratum 1) on a
-// free UDP port, never touching the system clock (-x), with its own configuration, pid and
-// drift files in a temp directory. The destructor stops it and removes the directory.
+// free UDP port, never touching the system clock (-x), as the current user (root or not),
+// with its own configuration, pid and drift files in a temp directory. The destructor stops
+// it and removes the directory.
 #include <sys/types.h>
 
 #include <cstdint>

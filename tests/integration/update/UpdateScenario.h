@@ -10,9 +10,6 @@
 // outside its data directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +26,7 @@
 #include "content/config/Utility.h"
 #include "pack/Packer.h"
 #include "support/NginxServer.h"
+#include "support/TestFolder.h"
 
 namespace update_testing {
 
@@ -66,10 +64,7 @@ protected:
     static constexpr size_t kBigSize = 3 << 20;
 
     UpdateScenario() {
-        // One folder, also for a parameterized test, whose name holds a '/'.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        root = fs::temp_directory_path() / ("gamehost-update-e2e-" + std::to_string(::getpid()) + "-" + name);
+        root = testFolder("update-e2e");
         fs::remove_all(root);
         fs::create_directories(home());
     }
