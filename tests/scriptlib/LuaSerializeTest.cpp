@@ -16,7 +16,7 @@ TEST_F(LuaSerializeTest, RoundTripsEveryKind) {
         local t = {
             1, 2, 255, 256, 65535, 65536, 16777215, 16777216, -1, -2^31, 2^31 - 1, 2^31, 0.25, -1e300,
             1/0, -1/0, 0/0, true, false, '', 'a', 'ab', 'abc', 'abcd', 'a\0', '\0\0\0',
-            '\255\254 not utf-8', string.rep('long ', 1000), 'Lua序列化',
+            '\255\254 not utf-8', string.rep('long ', 1000), 'Lua序列化', '\1\1\1\1\128\129\1\255\1\1\127\128',
             [-7] = 'negative key', [70000] = 'wide key', [2^31 - 1] = 'max key', [-2^31] = 'min key',
             nested = {deeper = {deepest = {1, 2, 3}}, empty = {}},
             ['键'] = '值',
@@ -93,6 +93,12 @@ TEST_F(LuaSerializeTest, BadCallsRaiseTheirMessages) {
         {"table.toblob({[2^31] = 1})", "lua_TblSaveToBlob: 数字键不是int32整数: 2147483648"},
         {"table.toblob({k = 'ab\\0cd'})", "lua_TblSaveToBlob: 4字节以上的文本不能含有零字节."},
         {"table.toblob({['ab\\0cd'] = 1})", "lua_TblSaveToBlob: 4字节以上的文本不能含有零字节."},
+        // the zero byte in every part of the scan: a whole word, the tail, the last byte, a long text
+        {"table.toblob({k = '\\0bcdefghij'})", "lua_TblSaveToBlob: 4字节以上的文本不能含有零字节."},
+        {"table.toblob({k = 'abcdefg\\0'})", "lua_TblSaveToBlob: 4字节以上的文本不能含有零字节."},
+        {"table.toblob({k = 'abcdefgh\\0'})", "lua_TblSaveToBlob: 4字节以上的文本不能含有零字节."},
+        {"table.toblob({k = string.rep('x', 62) .. '\\0'})", "lua_TblSaveToBlob: 4字节以上的文本不能含有零字节."},
+        {"table.toblob({k = string.rep('x', 63) .. '\\0'})", "lua_TblSaveToBlob: 4字节以上的文本不能含有零字节."},
         {"table.toblob({[1] = io.stdout})", "lua_TblSaveToBlob: 值不是TBinaryData."},
         {"local t = {}; t.again = {t}; table.toblob(t)", "lua_TblSaveToBlob: 表含有循环引用."},
         {"local t = {}; for i = 1, 1001 do t = {t} end; table.toblob(t)", "lua_TblSaveToBlob: 表嵌套超过1000层."},

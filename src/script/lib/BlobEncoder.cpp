@@ -8,6 +8,7 @@
 // - a table that contains itself, or nesting deeper than blob::maxNestingDepth.
 // Text bytes are written as they are: valid UTF-8 is the UTF-8 form, and bytes that are
 // not valid UTF-8 come back unchanged instead of being replaced.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -38,6 +39,22 @@ void classifyNumber(double value, ValInfo& info) {
     }
 }
 
+// Most keys and texts are a few words long, where a word at a time beats memchr's set-up.
+bool containsZeroByte(const char* bytes, size_t length) {
+    if (length >= 64) return std::memchr(bytes, 0, length) != nullptr;
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t highs = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word - ones) & ~word & highs) return true;
+    }
+    for (; i < length; ++i)
+        if (bytes[i] == 0) return true;
+    return false;
+}
+
 void classifyText(lua_State* L, int index, ValInfo& info) {
     size_t length = 0;
     const char* bytes = lua_tolstring(L, index, &length);
@@ -47,7 +64,7 @@ void classifyText(lua_State* L, int index, ValInfo& info) {
     info.type = static_cast<int32_t>(LuakvType::String);
     info.strBytes = std::string_view(bytes, length);
     info.lenType = blob::TextLenType(length);
-    if (info.lenType == 3 && std::memchr(bytes, 0, length) != nullptr) {
+    if (info.lenType == 3 && containsZeroByte(bytes, length)) {
         throw BlobError("lua_TblSaveToBlob: 4字节以上的文本不能含有零字节.");
     }
 }
@@ -67,10 +84,13 @@ public:
         }
         if (!lua_checkstack(L, 3)) throw BlobError("lua_TblSaveToBlob: Lua栈空间不足.");
         ancestors.push_back(identity);
+        // One pair of records for the whole table: classifying sets every field that
+        // writing the kind reads, so a record needs no clearing between pairs (clearing
+        // two records per pair cost more than writing the pair).
+        ValInfo key;
+        ValInfo value;
         lua_pushnil(L);
         while (lua_next(L, index) != 0) {
-            ValInfo key;
-            ValInfo value;
             if (classifyKey(-2, key) && classifyValue(-1, value)) writePair(key, value);
             lua_pop(L, 1);
         }
@@ -134,8 +154,10 @@ private:
     void writePayload(const ValInfo& info) {
         switch (static_cast<LuakvType>(info.type)) {
             case LuakvType::String:
-                out.WriteUnsafeBuff(info.strBytes.data(), 0, static_cast<int32_t>(info.strBytes.size()));
-                if (info.lenType == 3) out.WriteByte(0);
+                // A Lua string always has a zero byte after its last one: a terminated text
+                // is written with it in one copy.
+                out.WriteUnsafeBuff(info.strBytes.data(), 0,
+                                    static_cast<int32_t>(info.strBytes.size()) + (info.lenType == 3 ? 1 : 0));
                 break;
             case LuakvType::Integer: out.WriteBytes(info.iVal, info.lenType + 1); break;
             case LuakvType::Number: out.WriteDouble(info.dbVal); break;
