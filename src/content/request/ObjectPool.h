@@ -46,7 +46,10 @@ public:
         for (auto it = idle_.begin(); it != idle_.end(); ++it) {
             if (it->use_count() != 1) continue;
             std::shared_ptr<T> item = std::move(*it);
-            idle_.erase(it);
+            if (it == idle_.begin())
+                idle_.pop_front();  // the usual case, without the general erase's shifting
+            else
+                idle_.erase(it);
             forget(*item);
             return item;
         }

@@ -1,7 +1,6 @@
 #include "content/request/RecycleBin.h"
 
 #include <algorithm>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -41,7 +40,8 @@ RecycleBin::AssetUnloader engineUnloader() {
 struct BinState {
     Recyclables _recyclables;
     Recyclables _progressing;
-    std::deque<std::shared_ptr<engine::Object>> unUsedAssets;
+    // Filled in order and drained whole: a list whose storage is kept between frames.
+    std::vector<std::shared_ptr<engine::Object>> unUsedAssets;
     RecycleBin::AssetUnloader unloader = engineUnloader();
     bool walking = false;
 };
@@ -82,19 +82,24 @@ size_t countLive(const Recyclables& list) {
 
 void unloadQueuedAssets(BinState& s) {
     if (s.unUsedAssets.empty()) return;
-    auto assets = std::move(s.unUsedAssets);
-    s.unUsedAssets.clear();
+    // Taken out first: unloading may queue more, for the next frame.
+    std::vector<std::shared_ptr<engine::Object>> assets;
+    assets.swap(s.unUsedAssets);
     for (const auto& asset : assets)
         if (s.unloader.unloadAsset) s.unloader.unloadAsset(asset);
     if (s.unloader.unloadUnusedAssets) s.unloader.unloadUnusedAssets();
+    assets.clear();
+    if (s.unUsedAssets.empty()) s.unUsedAssets.swap(assets);
 }
 
 // Items appended during the walk are visited too (by index, up to the live size).
+// An item is asked through its slot and moved out only when it leaves: the walks take no
+// reference of their own to what stays.
 void beginRecycling(BinState& s) {
     for (size_t i = 0; i < s._recyclables.size(); ++i) {
-        auto item = s._recyclables[i];
-        if (!item || !item->canRecycle()) continue;
-        s._recyclables[i].reset();
+        if (!s._recyclables[i] || !s._recyclables[i]->canRecycle()) continue;
+        auto item = std::move(s._recyclables[i]);
+        if (!item) continue;  // withdrawn while it was asked
         item->recycleAsync();
         s._progressing.push_back(std::move(item));
     }
@@ -102,9 +107,9 @@ void beginRecycling(BinState& s) {
 
 void disposeRecycled(BinState& s) {
     for (size_t i = 0; i < s._progressing.size(); ++i) {
-        auto item = s._progressing[i];
-        if (!item || item->recycling()) continue;
-        s._progressing[i].reset();
+        if (!s._progressing[i] || s._progressing[i]->recycling()) continue;
+        auto item = std::move(s._progressing[i]);
+        if (!item) continue;  // withdrawn while it was asked
         if (item->canRecycle()) {
             RecycleBinEntries::drop(*item);
             item->endRecycle();

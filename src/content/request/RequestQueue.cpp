@@ -34,11 +34,13 @@ bool RequestQueue::update() {
 
 bool RequestQueue::startWaiting() {
     while (!queue_.empty() && (maxRequests == 0 || processing_.size() < maxRequests)) {
-        auto request = std::move(queue_.front());
+        processing_.push_back(std::move(queue_.front()));
         queue_.pop_front();
-        processing_.push_back(request);
         // A request sent again while already started (or complete) is not started again.
-        runStep(*request, [&] { request->start(); });
+        // processing_ holds it through the start (only the advance phase drops entries), so
+        // no second reference is taken.
+        Request& request = *processing_.back();
+        runStep(request, [&] { request.start(); });
         if (RequestScheduler::busy()) return false;
     }
     return true;
