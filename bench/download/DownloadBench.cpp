@@ -131,7 +131,6 @@ void BM_HashJobOffTheFrame(benchmark::State& state) {
     const std::string expected = content::Utility::computeHash(file);
     for (auto _ : state) {
         content::FileHashJob job(file);
-        job.finish();
         job.wait();
         if (job.hash() != expected) state.SkipWithError("the hash job disagrees with computeHash");
     }

@@ -1,5 +1,5 @@
-// The hash worker: following a file as it grows, starting over, and agreeing with
-// Utility::computeHash; and downloads verified through it.
+// The hash worker: a whole file off the frame, agreeing with Utility::computeHash; and
+// downloads verified by the digest of their transfer or, when resumed, through the worker.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,46 +15,29 @@ using EResult = DownloadRequestBase::EResult;
 
 class HashJob : public DownloadFixture {
 protected:
-    std::string file = (root / "growing.bin").string();
+    std::string file = (root / "whole.bin").string();
 };
 
-TEST_F(HashJob, FollowsAGrowingFileAndStartsOverWhenAsked) {
+TEST_F(HashJob, HashesAWholeFileLikeComputeHash) {
     const std::string body = pattern(3 << 20);
+    writeFile(file, body);
     FileHashJob job(file);
-    job.allow(1000);  // not there yet
-    writeFile(file, body.substr(0, 1 << 20));
-    job.allow(1 << 20);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::app);
-        out.write(body.data() + (1 << 20), 1 << 20);
-    }
-    job.allow(2 << 20);
-    EXPECT_FALSE(job.ready());
-
-    // The file starts over with other bytes: what was hashed no longer counts.
-    const std::string other = pattern(2 << 20, 3);
-    writeFile(file, other);
-    job.restart();
-    job.allow(1 << 20);
-    job.finish();
     job.wait();
     ASSERT_TRUE(job.ready());
+    EXPECT_EQ(job.hash(), md5(body));
     EXPECT_EQ(job.hash(), Utility::computeHash(file));
-    EXPECT_EQ(job.hash(), md5(other));
 }
 
 TEST_F(HashJob, MissingFileHasNoHashAndCancellingStopsTheWorker) {
     FileHashJob missing(file);
-    missing.finish();
     missing.wait();
     EXPECT_EQ(missing.hash(), "");
 
-    writeFile(file, pattern(1 << 20));
+    writeFile(file, pattern(8 << 20));
     FileHashJob cancelled(file);
-    cancelled.allow(1 << 20);
     cancelled.cancel();
-    EXPECT_FALSE(cancelled.ready());
     std::filesystem::remove(file);  // safe: the worker has stopped
+    EXPECT_TRUE(!cancelled.ready() || cancelled.hash() == md5(pattern(8 << 20)));
 }
 
 class StreamingVerification : public DownloadFixture {

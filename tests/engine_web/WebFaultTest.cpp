@@ -230,6 +230,7 @@ TEST_F(WebFaultTest, AbortEndsAtOnceAndNoByteIsWrittenAfterIt) {
 TEST_F(WebFaultTest, DroppingTheLastOwnerAbortsTheTransfer) {
     StreamingServer streaming;
     auto request = WebRequest::get(streaming.server.url("/big"));
+    request->setMaxBytes(uint64_t{2} << 30);  // in memory, past the default cap
     request->send();
     ASSERT_TRUE(pollUntil([&] { return request->downloadedBytes() > 0; }));
     request.reset();

@@ -83,6 +83,26 @@ void FaultConnection::holdOpen() {
     }
 }
 
+bool FaultConnection::trickle(std::string_view bytes, std::chrono::milliseconds every) {
+    for (char byte : bytes) {
+        if (stopping_ || !send(std::string_view(&byte, 1))) return false;
+        // Sleeps in short steps, so that a stopping server does not wait for a long interval.
+        for (auto slept = std::chrono::milliseconds(0); slept < every && !stopping_; slept += std::chrono::milliseconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return !stopping_;
+}
+
+bool FaultConnection::stream(uint64_t count) {
+    const std::string chunk(64 << 10, 'x');
+    while (count > 0 && !stopping_) {
+        const size_t size = static_cast<size_t>(std::min<uint64_t>(count, chunk.size()));
+        if (!send(std::string_view(chunk.data(), size))) return false;
+        count -= size;
+    }
+    return !stopping_;
+}
+
 FaultServer::FaultServer(Handler handler) : handler_(std::move(handler)) {
     sockaddr_in address{};
     listener_ = loopbackSocket(address);

@@ -8,6 +8,7 @@
 //   });
 //   auto request = engine::WebRequest::get(server.url("/x"));
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -36,6 +37,12 @@ public:
                       const std::vector<std::pair<std::string, std::string>>& headers, std::string_view body);
     // Keeps the connection open, sending nothing, until the peer closes it or the server stops.
     void holdOpen();
+    // Sends `bytes` one at a time, `every` apart (a server that trickles); false once the
+    // peer is gone or the server stops.
+    bool trickle(std::string_view bytes, std::chrono::milliseconds every);
+    // Sends `count` filler bytes (an answer far longer than it should be); false once the
+    // peer is gone or the server stops.
+    bool stream(uint64_t count);
 
 private:
     int socket_;

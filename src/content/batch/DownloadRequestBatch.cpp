@@ -4,9 +4,13 @@
 #include <exception>
 #include <utility>
 
+#include "content/config/ContentLog.h"
+#include "content/config/TransferLimits.h"
+#include "content/download/ContentPathGuard.h"
 #include "content/download/DownloadErrors.h"
 #include "content/download/Downloader.h"
 #include "engine/app/Application.h"
+#include "engine/file/Disk.h"
 #include "engine/log/Log.h"
 #include "engine/testing/Reset.h"
 
@@ -90,24 +94,62 @@ void DownloadRequestBatch::joinProgressing() {
 
 void DownloadRequestBatch::sendRequest() {
     joinProgressing();
+    _retryTimes = 0;
+    beginBandwidthSample();
+    if (refusedForSpace()) return;
+    sendQueued();
+    status = EStatus::Progressing;
+}
+
+void DownloadRequestBatch::sendQueued() {
     while (!_queue.empty()) {
         auto content = std::move(_queue.front());
         _queue.pop_front();
         _working.push_back(Downloader::downloadAsync(std::move(content)));
     }
-    _retryTimes = 0;
-    beginBandwidthSample();
-    status = EStatus::Progressing;
 }
 
 void DownloadRequestBatch::retry() {
+    joinProgressing();
+    if (refusedForSpace()) return;
+    retryUnsuccessful();
+}
+
+void DownloadRequestBatch::retryUnsuccessful() {
     error.clear();
     // An outcome no longer stands once the batch runs again.
     result = EResult::Default;
     for (auto& download : _working) download->retry();
+    sendQueued();  // left queued by a send the disk refused
     beginBandwidthSample();
     status = EStatus::Progressing;
     joinProgressing();
+}
+
+std::string DownloadRequestBatch::spaceRefusal() {
+    // The bytes still to fetch, by the directory they go to.
+    std::map<std::string, uint64_t> needed;
+    for (const auto& [url, content] : contents) {
+        if (content->status == DownloadContent::EStatus::Downloaded) continue;
+        const uint64_t present = content->getDownloadedBytes();
+        const std::string root = downloadRootOf(content->savePath);
+        if (!root.empty() && content->size > present) needed[root] += content->size - present;
+    }
+    const uint64_t margin = transferLimits().freeSpaceMarginBytes;
+    for (const auto& [root, bytes] : needed) {
+        const auto free = engine::disk::freeBytes(root);
+        if (free && *free < bytes + margin) return DownloadErrors::notEnoughSpace(bytes, margin, *free);
+    }
+    return {};
+}
+
+bool DownloadRequestBatch::refusedForSpace() {
+    std::string refusal = spaceRefusal();
+    if (refusal.empty()) return false;
+    contentLog(engine::LogSeverity::Error, refusal);
+    // Completed now; the next pass of the batches completes it.
+    setResult(EResult::Failed, std::move(refusal));
+    return true;
 }
 
 void DownloadRequestBatch::onPause(bool paused) {
@@ -180,9 +222,13 @@ bool DownloadRequestBatch::update() {
     if (unsuccessful < _working.size()) return true;
     if (unsuccessful > 0) {
         if (networkReachable() && _retryTimes < Downloader::maxRetryTimes()) {
-            retry();
-            ++_retryTimes;
-            return true;
+            std::string refusal = spaceRefusal();
+            if (refusal.empty()) {
+                retryUnsuccessful();
+                ++_retryTimes;
+                return true;
+            }
+            contentLog(engine::LogSeverity::Error, refusal + ": no retry");
         }
         setResult(EResult::Failed, DownloadErrors::failedToDownload(unsuccessful));
         return false;

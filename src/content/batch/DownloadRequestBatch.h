@@ -6,6 +6,11 @@
 // fails with "Failed to download {n} files." (the single downloads' own texts are not
 // copied in).
 //
+// Before it sends or retries anything the batch checks the free space: when the bytes still
+// to fetch would leave less than TransferLimits::freeSpaceMarginBytes free, sending (or an
+// owner's retry) fails at once with "Not enough free space: ..." and a group retry is not
+// made (the batch then fails as above, the reason logged).
+//
 // Batches are pooled; one that completes with Success or Cancelled goes back to the pool
 // while its owner may still hold it, and is handed out again only once nobody else holds
 // it, so an owner always reads its own outcome. A failed one stays out: its owner may
@@ -47,7 +52,8 @@ public:
     void addContent(std::shared_ptr<DownloadContent> content);
     // Hands every queued content to the downloader and starts running.
     void sendRequest();
-    // Retries every download not yet successful; the group retry count stays.
+    // Retries every download not yet successful (and sends what is still queued); the group
+    // retry count stays.
     void retry() override;
     // Empties the batch: cancels and clears its downloads (deleting their partial files) and
     // clears every content (deleting its file).
@@ -73,6 +79,12 @@ private:
     void complete();
     void prepareForReuse();
     void joinProgressing();
+    void sendQueued();
+    void retryUnsuccessful();
+    // Why the disk cannot take what is still to fetch; empty when it can.
+    std::string spaceRefusal();
+    // Fails the batch at once when the disk cannot take it.
+    bool refusedForSpace();
 
     std::vector<std::shared_ptr<DownloadRequest>> _working;
     std::deque<std::shared_ptr<DownloadContent>> _queue;

@@ -5,9 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
 #include "content/config/FileAccess.h"
 #include "engine/app/Application.h"
+#include "engine/file/ConfinedPath.h"
 
 namespace content {
 
@@ -73,8 +75,14 @@ bool Utility::readCatalogueText(const std::string& fileName, std::string& text) 
 
 void Utility::discardCorruptFile(const std::string& fileName, const std::string& error) {
     contentLog(engine::LogSeverity::Error, fmt::format("{}: {}", fileName, error));
-    std::error_code ec;
-    std::filesystem::remove(fileName, ec);
+    // Catalogue files live in the download directory: no link below it is followed.
+    std::string refusal;
+    if (engine::confined::componentsBelow(fileName, Assets::downloadDataPath()).empty()) {
+        std::error_code ec;
+        std::filesystem::remove(fileName, ec);
+    } else if (!engine::confined::removeFile(Assets::downloadDataPath(), fileName, &refusal) && !refusal.empty()) {
+        contentLog(engine::LogSeverity::Error, refusal);
+    }
 }
 
 void Utility::reportBadJson(const std::string& error) { contentLog(engine::LogSeverity::Error, error); }

@@ -6,7 +6,9 @@
 //
 // A path is inside a directory when, both made absolute and lexically normalized ("." and
 // ".." folded, repeated separators dropped), the directory's components are a proper prefix
-// of the path's. Links on the disk are not followed: nothing the downloader writes is a link.
+// of the path's. Links on the disk are dealt with where files are opened and deleted: below
+// its directory, no link is followed (engine/file/ConfinedPath.h).
+#include <string>
 #include <string_view>
 
 namespace content {
@@ -16,6 +18,9 @@ bool isPathInside(std::string_view path, std::string_view directory);
 // The download directory (Assets::downloadDataPath) or the temporary cache: the two places
 // downloads are saved.
 bool isDownloadTarget(std::string_view path);
+// Which of the two holds `path` (the directory to walk from without following links);
+// empty when neither does.
+std::string downloadRootOf(std::string_view path);
 
 // The download directory only: the one place content files are deleted from.
 bool isInDownloadDirectory(std::string_view path);

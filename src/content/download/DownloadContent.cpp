@@ -1,7 +1,5 @@
 #include "content/download/DownloadContent.h"
 
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 
 #include "content/config/Assets.h"
@@ -10,6 +8,7 @@
 #include "content/download/ContentPathGuard.h"
 #include "content/download/DownloadErrors.h"
 #include "content/download/DownloadRequest.h"
+#include "engine/file/ConfinedPath.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
@@ -62,22 +61,19 @@ std::shared_ptr<DownloadContent> DownloadContent::find(const std::string& url) {
 size_t DownloadContent::registeredCount() { return registry().size(); }
 
 uint64_t DownloadContent::getDownloadedBytes() {
-    std::error_code ec;
-    uint64_t length = 0;
-    if (std::filesystem::is_regular_file(savePath, ec)) {
-        length = std::filesystem::file_size(savePath, ec);
-        if (ec) length = 0;
-    }
-    downloadedBytes = length;
-    return length;
+    // Measured as the download opens it: a link in the way is no file of ours.
+    const std::string root = downloadRootOf(savePath);
+    downloadedBytes = root.empty() ? 0 : engine::confined::fileSize(root, savePath).value_or(0);
+    return downloadedBytes;
 }
 
 void DownloadContent::clear() {
-    std::error_code ec;
-    if (!savePath.empty() && !isDownloadTarget(savePath))
+    const std::string root = downloadRootOf(savePath);
+    std::string error;
+    if (!savePath.empty() && root.empty())
         contentLog(engine::LogSeverity::Error, DownloadErrors::unsafeSavePath(savePath));
-    else if (std::filesystem::exists(savePath, ec))
-        std::filesystem::remove(savePath, ec);
+    else if (!savePath.empty() && !engine::confined::removeFile(root, savePath, &error) && !error.empty())
+        contentLog(engine::LogSeverity::Error, error);
     downloadedBytes = 0;
     status = EStatus::Default;
 }

@@ -40,10 +40,12 @@ public:
     static std::shared_ptr<DownloadContent> find(const std::string& url);
     static size_t registeredCount();
 
-    // Measures the file at savePath (0 when missing) into downloadedBytes.
+    // Measures the file at savePath (0 when missing, or when a symbolic link stands in the
+    // way) into downloadedBytes.
     uint64_t getDownloadedBytes();
-    // Deletes the file (only inside the download directory or the temporary cache; anything
-    // else is refused with an error line), 0 bytes, status Default.
+    // Deletes the file (only inside the download directory or the temporary cache, never
+    // through a symbolic link; anything else is refused with an error line), 0 bytes,
+    // status Default.
     void clear();
 
     // The request whose transfer is writing this content's file right now, if any: a second

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "content/config/Utility.h"
+
 namespace content {
 namespace {
 
@@ -43,6 +45,11 @@ std::string DownloadErrors::unsafeFileName(std::string_view name) {
 
 std::string DownloadErrors::unsafeDeletion(std::string_view path) {
     return fmt::format("Refused to delete outside the download directory: \"{}\"", printable(path));
+}
+
+std::string DownloadErrors::notEnoughSpace(uint64_t needed, uint64_t margin, uint64_t free) {
+    return fmt::format("Not enough free space: {} to download and {} to keep free, {} free", Utility::formatBytes(needed),
+                       Utility::formatBytes(margin), Utility::formatBytes(free));
 }
 
 }  // namespace content

@@ -22,6 +22,8 @@ struct DownloadErrors {
     static std::string unsafeSavePath(std::string_view path);
     static std::string unsafeFileName(std::string_view name);
     static std::string unsafeDeletion(std::string_view path);
+    // A batch that the disk cannot take while keeping its margin free.
+    static std::string notEnoughSpace(uint64_t needed, uint64_t margin, uint64_t free);
 };
 
 }  // namespace content

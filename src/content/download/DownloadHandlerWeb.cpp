@@ -7,9 +7,14 @@
 
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
+#include "content/config/TransferLimits.h"
+#include "content/config/Utility.h"
+#include "content/download/ContentPathGuard.h"
 #include "content/download/DownloadErrors.h"
 #include "content/download/DownloadRequest.h"
 #include "content/download/Downloader.h"
+#include "engine/file/ConfinedPath.h"
+#include "engine/file/Disk.h"
 #include "engine/web/WebRequest.h"
 
 namespace content {
@@ -18,6 +23,7 @@ namespace {
 using EStatus = DownloadRequestBase::EStatus;
 using EResult = DownloadRequestBase::EResult;
 
+// The source of a simulated download: a plain file anywhere.
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -49,39 +55,33 @@ void DownloadHandlerWeb::onStart() {
 
 void DownloadHandlerWeb::openContentRequest() {
     const auto& content = *_request.content;
-    _verifying = false;
+    const TransferLimits& limits = transferLimits();
+    const std::string root = downloadRootOf(content.savePath);
     _webRequest = engine::WebRequest::get(_sourceUrl);
     if (_request.downloadedBytes != 0) {
         // The engine's append target asks for the same range itself (from the file's length,
         // which downloadedBytes was just measured from) and appends only a matching answer.
         _webRequest->setRequestHeader("Range", "bytes=" + std::to_string(_request.downloadedBytes) + "-");
-        _webRequest->downloadToFile(_request.savePath(), engine::WebFileMode::Append);
+        _webRequest->downloadToFile(content.savePath, engine::WebFileMode::Append, root);
     } else {
-        _webRequest->downloadToFile(_request.savePath(), engine::WebFileMode::Replace);
+        _webRequest->downloadToFile(content.savePath, engine::WebFileMode::Replace, root);
     }
+    // The file never grows past what the catalogue says it is.
+    _webRequest->setMaxBytes(content.size != 0 ? content.size : limits.unknownSizeMaxBytes);
+    _webRequest->setDeadline(limits.downloadDeadlineSeconds);
+    if (!content.hash.empty()) _webRequest->hashBody();
     _webRequest->send();
     _lastRequestDownloadedBytes = 0;
     _resumeOffset = _request.downloadedBytes;
     _step = EStep::GetContent;
     _request.beginBandwidthSample();
-
-    const bool bigFile = content.size == 0 || content.size > Downloader::inlineHashLimit();
-    if (!content.hash.empty() && bigFile) {
-        // A job kept from before a pause still holds the resumed prefix; a fresh file
-        // starts it over.
-        if (!_hashJob)
-            _hashJob = std::make_unique<FileHashJob>(content.savePath);
-        else if (_resumeOffset == 0)
-            _hashJob->restart();
-        _hashJob->allow(_resumeOffset);
-    }
 }
 
 bool DownloadHandlerWeb::update() {
     if (_request.isDone()) return false;
     if (_request.status == EStatus::Paused) return true;
     if (_request.status != EStatus::Progressing || _step != EStep::GetContent) return false;
-    if (_verifying) {
+    if (_hashJob) {
         if (!_hashJob->ready()) return true;
         finishVerify(_hashJob->hash());
         return false;
@@ -93,40 +93,55 @@ bool DownloadHandlerWeb::update() {
         // The answer did not continue the file (a server that ignores ranges): it starts over.
         _resumeOffset = _webRequest->bodyOffset();
         _request.downloadedBytes = _resumeOffset + _lastRequestDownloadedBytes;
-        if (_hashJob) _hashJob->restart();
     }
     const uint64_t received = stored > _lastRequestDownloadedBytes ? stored - _lastRequestDownloadedBytes : 0;
     _request.onReceiveBytes(received, _request.content->size);
     _lastRequestDownloadedBytes = stored;
-    const bool ended = _webRequest->isDone();
-    followTransfer(ended);
-    if (!ended) return true;
-
-    _request.downloadedBytes = _request.content->getDownloadedBytes();
-    _request.error = _webRequest->error();
-    releaseWebRequest();
-    beginVerify();
+    if (!_webRequest->isDone()) return true;
+    endTransfer();
     return !_request.isDone();
 }
 
-void DownloadHandlerWeb::followTransfer(bool ended) {
-    if (!_hashJob) return;
-    // An ended transfer that did not continue the file (nothing stored, or started over):
-    // rehashing from the start is always right.
-    if (ended && _webRequest->bodyOffset() != _resumeOffset) {
-        _hashJob->restart();
-        return;
+void DownloadHandlerWeb::endTransfer() {
+    const auto web = std::move(_webRequest);
+    auto& content = *_request.content;
+    _request.downloadedBytes = content.getDownloadedBytes();
+    _request.error = web->error();
+    if (web->result() == engine::WebResult::TooLarge) {
+        // Longer than the file can be: what arrived is no prefix worth resuming. An answer
+        // that said its length fails as the file it would have made.
+        if (content.size != 0 && web->expectedBytes() >= 0)
+            _request.error = DownloadErrors::sizeMismatch(web->bodyOffset() + static_cast<uint64_t>(web->expectedBytes()),
+                                                          content.size);
+        contentLog(engine::LogSeverity::Warning, fmt::format("Download of {}: {}", _sourceUrl, web->error()));
+        content.clear();
+        _request.downloadedBytes = 0;
+    } else if (web->result() == engine::WebResult::DataError) {
+        dropPartialOnFullDisk();
     }
-    _hashJob->allow(_resumeOffset + _webRequest->downloadedBytes());
+    // A body written from the file's start is the whole file: its digest needs no second read.
+    beginVerify(web->bodyOffset() == 0 ? web->bodyMd5() : std::string());
+}
+
+void DownloadHandlerWeb::dropPartialOnFullDisk() {
+    auto& content = *_request.content;
+    const uint64_t margin = transferLimits().freeSpaceMarginBytes;
+    const auto free = engine::disk::freeBytes(content.savePath);
+    if (!free || *free >= margin || content.getDownloadedBytes() == 0) return;
+    contentLog(engine::LogSeverity::Warning,
+               fmt::format("Dropped the partial download {}: {} free on the disk, {} must stay free", content.savePath,
+                           Utility::formatBytes(*free), Utility::formatBytes(margin)));
+    content.clear();
+    _request.downloadedBytes = 0;
 }
 
 void DownloadHandlerWeb::onPause(bool paused) {
     if (paused) {
         if (_webRequest) _webRequest->abort();
-        releaseWebRequest();
+        _webRequest.reset();
         return;
     }
-    if (_verifying) return;  // paused while verifying: the check goes on
+    if (_hashJob) return;  // paused while verifying: the check goes on
     if (Downloader::simulationMode()) {
         onStart();
         return;
@@ -137,7 +152,7 @@ void DownloadHandlerWeb::onPause(bool paused) {
     _request.downloadedBytes = _request.content->getDownloadedBytes();
     if (content.size != 0 && _request.downloadedBytes >= content.size) {
         _request.error.clear();
-        beginVerify();
+        beginVerify({});
         return;
     }
     openContentRequest();
@@ -145,14 +160,11 @@ void DownloadHandlerWeb::onPause(bool paused) {
 }
 
 void DownloadHandlerWeb::onCancel() {
-    releaseWebRequest();
+    _webRequest.reset();
     _hashJob.reset();
-    _verifying = false;
 }
 
-void DownloadHandlerWeb::releaseWebRequest() { _webRequest.reset(); }
-
-void DownloadHandlerWeb::beginVerify() {
+void DownloadHandlerWeb::beginVerify(const std::string& bodyDigest) {
     auto& request = _request;
     auto& content = *request.content;
     if (request.result == EResult::Failed || request.result == EResult::Cancelled) {
@@ -165,19 +177,18 @@ void DownloadHandlerWeb::beginVerify() {
         end();
         return;
     }
-    if (!fileExists(content.savePath)) {
+    const auto length = engine::confined::fileSize(downloadRootOf(content.savePath), content.savePath);
+    if (!length) {
         request.setResult(EResult::Failed, std::string(DownloadErrors::FileNotExist));
         end();
         return;
     }
-    const uint64_t length = fileLength(content.savePath);
-    if (content.size != 0 && length != content.size) {
-        if (length > content.size) {
-            _hashJob.reset();  // stops reading the file before it goes
+    if (content.size != 0 && *length != content.size) {
+        if (*length > content.size) {
             content.clear();
             request.downloadedBytes = 0;
         }
-        request.setResult(EResult::Failed, DownloadErrors::sizeMismatch(length, content.size));
+        request.setResult(EResult::Failed, DownloadErrors::sizeMismatch(*length, content.size));
         end();
         return;
     }
@@ -185,22 +196,20 @@ void DownloadHandlerWeb::beginVerify() {
         succeed();
         return;
     }
-    if (!_hashJob) {
-        std::string failure;
-        std::string computed = FileHashJob::hashFile(content.savePath, failure);
-        if (!failure.empty())
-            contentLog(engine::LogSeverity::Error, fmt::format("computeHash {}: {}", content.savePath, failure));
-        finishVerify(std::move(computed));
+    if (!bodyDigest.empty()) {
+        finishVerify(bodyDigest);
         return;
     }
-    _verifying = true;
-    _hashJob->finish();
+    if (*length <= Downloader::inlineHashLimit()) {
+        finishVerify(Utility::computeHash(content.savePath));
+        return;
+    }
+    _hashJob = std::make_unique<FileHashJob>(content.savePath);
     if (_hashJob->ready()) finishVerify(_hashJob->hash());
 }
 
 void DownloadHandlerWeb::finishVerify(std::string computed) {
     _hashJob.reset();
-    _verifying = false;
     auto& content = *_request.content;
     if (computed != content.hash) {
         content.clear();
@@ -221,8 +230,9 @@ void DownloadHandlerWeb::succeed() {
 
 void DownloadHandlerWeb::end() {
     _hashJob.reset();
-    _verifying = false;
     _step = EStep::Ended;
+    if (_request.result == EResult::Failed)
+        contentLog(engine::LogSeverity::Warning, fmt::format("Download of {} failed: {}", _sourceUrl, _request.error));
 }
 
 }  // namespace content

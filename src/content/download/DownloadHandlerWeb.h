@@ -5,9 +5,18 @@
 // error, missing file, size, then MD5. A file longer than expected or with the wrong hash is
 // deleted; a short one stays for a later resume.
 //
-// Hashing never stalls a frame: for files above Downloader::inlineHashLimit a worker thread
-// hashes the bytes as they land, so only the tail is left when the transfer ends; smaller
-// files are hashed at once when it ends.
+// What the server may send is bounded: the file never grows past the content's size (past
+// TransferLimits::unknownSizeMaxBytes when the size is not known; a longer answer is stopped
+// there and its file deleted), and each attempt has TransferLimits::downloadDeadlineSeconds.
+// The file is opened without following a symbolic link below its directory. When a write
+// fails and the disk is left with less than TransferLimits::freeSpaceMarginBytes free, the
+// partial file is dropped, so that the player's saves still fit. Every failure is logged
+// with its reason.
+//
+// Hashing never stalls a frame and rarely reads the file again: the transfer hashes the
+// bytes as it writes them, so a file written from its start is verified by that digest. A
+// resumed file is hashed whole when its transfer ends: at once up to
+// Downloader::inlineHashLimit, by a worker thread above it.
 //
 // A server that ignores the range and sends the whole file makes the file start over
 // instead of growing a second copy (the engine's file target does that); the byte count and
@@ -42,16 +51,16 @@ public:
     EStep step() const { return _step; }
     // The web request in flight; null when idle (tests look at its headers).
     const std::shared_ptr<engine::WebRequest>& webRequest() const { return _webRequest; }
-    // The transfer has ended and the hash is being finished off the frame.
-    bool verifying() const { return _verifying; }
+    // The transfer has ended and the file is being hashed off the frame.
+    bool verifying() const { return _hashJob != nullptr; }
 
 private:
     void openContentRequest();
-    void releaseWebRequest();
-    // Tells the hash worker how much of the file the current transfer has made final.
-    void followTransfer(bool ended);
-    // The transfer has ended: verify what is on the disk.
-    void beginVerify();
+    // The web request is done: take its outcome, then verify what is on the disk.
+    void endTransfer();
+    void dropPartialOnFullDisk();
+    // `bodyDigest`: the MD5 of the whole file as the transfer wrote it; empty: hash the file.
+    void beginVerify(const std::string& bodyDigest);
     void finishVerify(std::string computed);
     void succeed();
     void end();
@@ -61,11 +70,10 @@ private:
     EStep _step = EStep::GetContent;
     DownloadRequest& _request;
     std::string _sourceUrl;
-    // Where the current transfer's body is written from; the request's byte count and the
-    // hash follow a server that starts the file over.
+    // Where the current transfer's body is written from; the request's byte count follows a
+    // server that starts the file over.
     uint64_t _resumeOffset = 0;
-    std::unique_ptr<FileHashJob> _hashJob;  // follows the file while it is written
-    bool _verifying = false;
+    std::unique_ptr<FileHashJob> _hashJob;  // hashes a resumed file off the frame
 };
 
 }  // namespace content

@@ -59,9 +59,9 @@ public:
     static const HandlerFactory& createHandler();
     // Null restores the web handler.
     static void setCreateHandler(HandlerFactory factory);
-    // Files up to this many bytes (256 KiB) are hashed at once on the main thread when their
-    // transfer ends; larger ones (and those of unknown size) by a worker thread that follows
-    // the file as it is written, so that verifying a big file never stalls a frame.
+    // A file that its transfer did not write from the start (a resumed one) is hashed whole
+    // when the transfer ends: at once on the main thread up to this many bytes (256 KiB),
+    // by a worker thread above, so that verifying a big file never stalls a frame.
     static uint64_t inlineHashLimit();
     static void setInlineHashLimit(uint64_t bytes);
 

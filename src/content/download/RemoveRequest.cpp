@@ -1,8 +1,5 @@
 #include "content/download/RemoveRequest.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
 #include "content/config/SafeFileName.h"
@@ -10,6 +7,7 @@
 #include "content/download/DownloadErrors.h"
 #include "content/download/Downloader.h"
 #include "content/request/RequestScheduler.h"
+#include "engine/file/ConfinedPath.h"
 
 namespace content {
 void RemoveRequest::addFile(std::string path) { _files.push_back(std::move(path)); }
@@ -35,14 +33,15 @@ void RemoveRequest::onUpdate() {
         while (!_files.empty()) {
             std::string path = std::move(_files.back());
             _files.pop_back();
-            std::error_code ec;
+            std::string error;
             if (!isInDownloadDirectory(path)) {
                 std::string text = DownloadErrors::unsafeDeletion(path);
                 contentLog(engine::LogSeverity::Error, text);
                 if (_refusal.empty()) _refusal = std::move(text);
-            } else if (std::filesystem::exists(path, ec)) {
-                std::filesystem::remove(path, ec);
+            } else if (engine::confined::removeFile(Assets::downloadDataPath(), path, &error)) {
                 contentLog(engine::LogSeverity::Warning, "Delete:" + path + ".");
+            } else if (!error.empty()) {
+                contentLog(engine::LogSeverity::Error, error);
             }
             if (RequestScheduler::busy()) return;
         }

@@ -5,7 +5,9 @@
 // Files go from the end of the list backwards; each that exists is deleted and logged with
 // the warning "Delete:" + path + ".". A path outside the download directory is never
 // deleted: it is logged as an error and the request ends Failed with that text once the
-// others are done. Otherwise it ends with Success.
+// others are done. Otherwise it ends with Success. No symbolic link below the download
+// directory is followed (a link in the last place is deleted itself); a path that would
+// need one is logged as an error and left alone.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -105,7 +105,8 @@ void RuntimeInitializeHandler::loadVersionsHeader(InitializeRequest& request) {
     for (const auto& version : versions->versions()) {
         if (Assets::isDownLoadedAsset(*version)) continue;
         auto copy = engine::WebRequest::get(Assets::getPackageDataPath(version->file));
-        copy->downloadToFile(Assets::getDownloadDataPath(version->file));
+        copy->downloadToFile(Assets::getDownloadDataPath(version->file), engine::WebFileMode::Replace,
+                             Assets::downloadDataPath());
         copy->send();
         _copyRequests.push_back(std::move(copy));
     }

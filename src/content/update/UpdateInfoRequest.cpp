@@ -1,6 +1,7 @@
 #include "content/update/UpdateInfoRequest.h"
 
 #include "content/config/Assets.h"
+#include "content/config/TransferLimits.h"
 #include "content/config/Utility.h"
 
 namespace content {
@@ -17,6 +18,8 @@ void UpdateInfoRequest::onStart() {
     // Asked for past every cache on the way: an old answer would hide a new catalogue.
     _request->setRequestHeader("Cache-Control", "no-cache, no-store, max-age=0");
     _request->setRequestHeader("Pragma", "no-cache");
+    _request->setMaxBytes(transferLimits().updateInfoMaxBytes);
+    _request->setDeadline(transferLimits().updateInfoDeadlineSeconds);
     _request->send();
 }
 

@@ -3,9 +3,10 @@
 // from Assets::updateInfoURL() and parses it into `updateInfo`.
 //
 // The request carries headers that forbid cached answers, so that a cache or CDN in front
-// of the server never hides a new catalogue behind an old answer. In simulation mode and
-// offline it fails at once, with no error text. Made and sent by Assets::getUpdateInfoAsync.
-// Main thread only.
+// of the server never hides a new catalogue behind an old answer. The answer may take at
+// most TransferLimits::updateInfoMaxBytes and updateInfoDeadlineSeconds. In simulation
+// mode and offline it fails at once, with no error text. Made and sent by
+// Assets::getUpdateInfoAsync. Main thread only.
 #include <memory>
 
 #include "content/catalogue/UpdateInfo.h"

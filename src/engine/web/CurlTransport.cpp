@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "engine/web/WebTransfer.h"
 
@@ -24,43 +26,85 @@ std::string headerLine(const std::string& name, const std::string& value) {
     return value.empty() ? name + ";" : name + ": " + value;
 }
 
-std::string seconds(std::chrono::steady_clock::duration duration) {
-    const double value = std::chrono::duration<double>(duration).count();
+// "0.3", "30": no trailing zeros.
+std::string number(double value) {
     std::string text = std::to_string(value);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
-    return text + " s";
+    return text;
+}
+
+std::string seconds(std::chrono::steady_clock::duration duration) {
+    return number(std::chrono::duration<double>(duration).count()) + " s";
+}
+
+std::chrono::steady_clock::duration toDuration(double seconds) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
 
 struct CurlTransport::Active {
     using Clock = std::chrono::steady_clock;
+    enum class Limit { None, Stalled, TooSlow, TooLate };
 
     std::shared_ptr<WebTransfer> transfer;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     bool lengthReported = false;
     char errorText[CURL_ERROR_SIZE] = {};
-    // Stall watch: the time of the last byte moved in either direction.
+    // The time limits, watched on every progress call. libcurl's own low-speed check
+    // averages over several seconds and knows no overall deadline; these are exact.
+    Clock::time_point started = Clock::now();
     Clock::duration stallLimit{};
-    Clock::time_point lastMovement = Clock::now();
+    Clock::duration deadline{};
+    Clock::duration lowSpeedWindow{};
+    double lowSpeedBytesPerSecond = 0;
+    Clock::time_point lastMovement = started;
     curl_off_t lastBytes = 0;
-    bool stalled = false;
+    // (time, bytes moved): one sample per tenth of the low-speed window, the oldest kept
+    // is the newest that lies a whole window back.
+    std::deque<std::pair<Clock::time_point, curl_off_t>> samples{{started, 0}};
+    curl_off_t slowBytes = 0;  // what moved in the last window, when that was too little
+    Limit exceeded = Limit::None;
 
-    // libcurl's own low-speed check averages over several seconds; this is exact.
     static int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
         auto* self = static_cast<Active*>(user);
         if (self->transfer->isAborted()) return 1;
-        const auto now = Clock::now();
-        if (downloaded + uploaded != self->lastBytes) {
-            self->lastBytes = downloaded + uploaded;
-            self->lastMovement = now;
-            return 0;
+        self->exceeded = self->check(Clock::now(), downloaded + uploaded);
+        return self->exceeded == Limit::None ? 0 : 1;
+    }
+
+    Limit check(Clock::time_point now, curl_off_t moved) {
+        if (deadline != Clock::duration{} && now - started >= deadline) return Limit::TooLate;
+        if (moved != lastBytes) {
+            lastBytes = moved;
+            lastMovement = now;
+        } else if (stallLimit != Clock::duration{} && now - lastMovement >= stallLimit) {
+            return Limit::Stalled;
         }
-        if (self->stallLimit == Clock::duration{} || now - self->lastMovement < self->stallLimit) return 0;
-        self->stalled = true;
-        return 1;
+        if (lowSpeedWindow == Clock::duration{}) return Limit::None;
+        if (now - samples.back().first >= lowSpeedWindow / 10) samples.emplace_back(now, moved);
+        while (samples.size() > 1 && now - samples[1].first >= lowSpeedWindow) samples.pop_front();
+        const auto span = now - samples.front().first;
+        if (span < lowSpeedWindow) return Limit::None;
+        const curl_off_t bytes = moved - samples.front().second;
+        if (static_cast<double>(bytes) >= lowSpeedBytesPerSecond * std::chrono::duration<double>(span).count())
+            return Limit::None;
+        slowBytes = bytes;
+        return Limit::TooSlow;
+    }
+
+    std::string limitText() const {
+        switch (exceeded) {
+            case Limit::None: break;
+            case Limit::Stalled: return "Transfer stalled: nothing received for " + seconds(stallLimit);
+            case Limit::TooSlow:
+                return "Transfer too slow: " + std::to_string(slowBytes) + " bytes in the last " + seconds(lowSpeedWindow) +
+                       ", below " + number(lowSpeedBytesPerSecond) + " bytes/s";
+            case Limit::TooLate: return "Transfer took longer than " + seconds(deadline);
+        }
+        return {};
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -131,7 +175,7 @@ void CurlTransport::run() {
         curl_multi_perform(asMulti(multi_), &running);
         collectFinished();
         // Woken early by curl_multi_wakeup when the main thread queues work; while transfers
-        // run, the stall watch needs a look at least this often.
+        // run, the time limits need a look at least this often.
         curl_multi_poll(asMulti(multi_), nullptr, 0, active_.empty() ? 10000 : 50, nullptr);
     }
     for (auto& active : active_) {
@@ -166,9 +210,11 @@ void CurlTransport::startQueued(std::vector<std::shared_ptr<WebTransfer>>& trans
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                              static_cast<long>(std::ceil(plan.settings.connectTimeoutSeconds * 1000)));
         }
-        if (plan.settings.stallTimeoutSeconds > 0) {
-            active->stallLimit = std::chrono::duration_cast<Active::Clock::duration>(
-                std::chrono::duration<double>(plan.settings.stallTimeoutSeconds));
+        if (plan.settings.stallTimeoutSeconds > 0) active->stallLimit = toDuration(plan.settings.stallTimeoutSeconds);
+        if (plan.deadlineSeconds > 0) active->deadline = toDuration(plan.deadlineSeconds);
+        if (plan.settings.lowSpeedBytesPerSecond > 0 && plan.settings.lowSpeedWindowSeconds > 0) {
+            active->lowSpeedWindow = toDuration(plan.settings.lowSpeedWindowSeconds);
+            active->lowSpeedBytesPerSecond = plan.settings.lowSpeedBytesPerSecond;
         }
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Active::onProgress);
@@ -222,8 +268,8 @@ void CurlTransport::collectFinished() {
         if (!done) continue;
         const CURLcode code = message->data.result;
         std::string error;
-        if (done->stalled) {
-            error = "Transfer stalled: nothing received for " + seconds(done->stallLimit);
+        if (done->exceeded != Active::Limit::None) {
+            error = done->limitText();
         } else if (code != CURLE_OK) {
             error = done->errorText[0] ? done->errorText : curl_easy_strerror(code);
         }

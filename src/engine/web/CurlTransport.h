@@ -5,8 +5,8 @@
 //
 // Per transfer: http, https and file URLs only (redirects to http and https only), redirects
 // followed, certificates verified against the system store or WebSettings::caFile, the
-// connect and stall time-outs of WebSettings, no compression (byte counts and ranges refer
-// to the stored bytes).
+// connect, stall and low-speed limits of WebSettings and the request's deadline, no
+// compression (byte counts and ranges refer to the stored bytes).
 #include <memory>
 #include <mutex>
 #include <thread>

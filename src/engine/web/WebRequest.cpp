@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/file/ConfinedPath.h"
 #include "engine/log/Log.h"
 #include "engine/web/WebForm.h"
 #include "engine/web/WebRequests.h"
@@ -32,11 +33,14 @@ bool isHeaderName(std::string_view name) {
     });
 }
 
-uint64_t existingFileLength(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return 0;
-    const auto length = std::filesystem::file_size(path, ec);
-    return ec ? 0 : length;
+// Measured as it will be opened: a link in the way counts as no file.
+uint64_t existingFileLength(const WebTransferPlan& plan) {
+    std::string root = plan.fileRoot;
+    if (root.empty()) {
+        std::error_code ec;
+        root = std::filesystem::absolute(std::filesystem::path(plan.filePath), ec).parent_path().string();
+    }
+    return confined::fileSize(root, plan.filePath).value_or(0);
 }
 
 }  // namespace
@@ -85,10 +89,25 @@ void WebRequest::downloadToMemory() {
     plan_.fileMode = WebFileMode::Replace;
 }
 
-void WebRequest::downloadToFile(std::string path, WebFileMode mode) {
+void WebRequest::downloadToFile(std::string path, WebFileMode mode, std::string root) {
     if (transfer_) return;
     plan_.filePath = std::move(path);
     plan_.fileMode = mode;
+    plan_.fileRoot = std::move(root);
+}
+
+void WebRequest::setMaxBytes(uint64_t bytes) {
+    if (!transfer_) plan_.maxBytes = bytes;
+}
+
+void WebRequest::setDeadline(double seconds) {
+    if (transfer_) return;
+    plan_.deadlineSeconds = seconds;
+    deadlineSet_ = true;
+}
+
+void WebRequest::hashBody() {
+    if (!transfer_) plan_.hashBody = true;
 }
 
 void WebRequest::send() {
@@ -98,8 +117,10 @@ void WebRequest::send() {
     plan.url = target.url;
     plan.local = target.local;
     plan.settings = WebRequests::settings();
+    if (!deadlineSet_) plan.deadlineSeconds = plan.settings.deadlineSeconds;
+    if (plan.filePath.empty() && plan.maxBytes == 0) plan.maxBytes = plan.settings.maxMemoryBytes;
     if (!plan.filePath.empty() && plan.fileMode == WebFileMode::Append) {
-        plan.resumeOffset = existingFileLength(plan.filePath);
+        plan.resumeOffset = existingFileLength(plan);
         // The range must be the file's own length, or the appended bytes would not fit.
         removeHeader(plan.headers, "Range");
         if (plan.resumeOffset > 0 && !plan.local) {
@@ -122,7 +143,7 @@ void WebRequest::abort() {
 
 bool WebRequest::isNetworkError() const {
     return state_.result == WebResult::NetworkError || state_.result == WebResult::DataError ||
-           state_.result == WebResult::Aborted;
+           state_.result == WebResult::Aborted || state_.result == WebResult::TooLarge;
 }
 
 std::string WebRequest::responseHeader(std::string_view name) const {

@@ -42,9 +42,22 @@ public:
     // value holding a line break or NUL (which would smuggle in further header lines), is
     // refused with a warning: false.
     bool setRequestHeader(std::string name, std::string value);
-    // Before send(). The default target is memory.
+    // Before send(). The default target is memory. A file is opened without following a
+    // symbolic link anywhere below `root` (empty: the file's own directory), which must hold
+    // it; see engine/file/ConfinedPath.h.
     void downloadToMemory();
-    void downloadToFile(std::string path, WebFileMode mode = WebFileMode::Replace);
+    void downloadToFile(std::string path, WebFileMode mode = WebFileMode::Replace, std::string root = {});
+    // Before send(). The stored answer never grows past `bytes`: a memory body, or a file with
+    // its resumed part. An answer announced longer fails before anything is stored, one that
+    // grows longer stops there; both with TooLarge. 0 (the default): memory bodies keep at
+    // most WebSettings::maxMemoryBytes, files have no limit.
+    void setMaxBytes(uint64_t bytes);
+    // Before send(). The request fails ("Transfer took longer than 60 s") when it has not
+    // ended that long after it was sent; 0: no deadline. Unset: WebSettings::deadlineSeconds.
+    void setDeadline(double seconds);
+    // Before send(). The MD5 of the body is computed as it is written to the file target, so
+    // that verifying a fresh download needs no second read of the file (bodyMd5()).
+    void hashBody();
 
     // Starts the transfer without blocking; a second call does nothing.
     void send();
@@ -83,6 +96,8 @@ public:
     // Memory target, once done.
     const std::string& text() const { return state_.body; }
     std::span<const uint8_t> data() const;
+    // hashBody(), once done with Success: the MD5 of the bytes stored from bodyOffset() on.
+    const std::string& bodyMd5() const { return state_.bodyMd5; }
 
 private:
     friend class WebRequests;
@@ -90,6 +105,7 @@ private:
     void refresh();
 
     WebTransferPlan plan_;
+    bool deadlineSet_ = false;
     WebTransferState state_;
     std::shared_ptr<WebTransfer> transfer_;
     std::shared_ptr<WebTransport> transport_;  // the one it was sent on

@@ -1,5 +1,10 @@
 #include "engine/web/WebTransfer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -7,7 +12,10 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
-#include <algorithm>
+
+#include "engine/file/ConfinedPath.h"
+#include "engine/file/Disk.h"
+#include "engine/hash/Md5.h"
 
 namespace engine {
 namespace {
@@ -57,14 +65,16 @@ std::string systemError() { return std::strerror(errno); }
 
 }  // namespace
 
-WebTransfer::WebTransfer(WebTransferPlan plan) : plan_(std::move(plan)) {}
+WebTransfer::WebTransfer(WebTransferPlan plan) : plan_(std::move(plan)) {
+    if (plan_.hashBody && !plan_.filePath.empty()) md5_ = std::make_unique<Md5>();
+}
 
 WebTransfer::~WebTransfer() { closeFile(); }
 
 void WebTransfer::receiveHeaderLine(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    std::lock_guard lock(mutex_);
     if (stopped_ || line.empty()) return;
+    std::lock_guard lock(mutex_);
     if (line.size() > 5 && line.substr(0, 5) == "HTTP/") {
         statusLine_ = std::string(trim(line));
         const size_t space = line.find(' ');
@@ -72,12 +82,14 @@ void WebTransfer::receiveHeaderLine(std::string_view line) {
         rest = rest.substr(0, std::min<size_t>(rest.find(' '), rest.size()));
         state_.responseCode = parseNumber<long>(rest).value_or(0);
         state_.responseHeaders.clear();
+        ++state_.headersRevision;
         state_.expectedBytes = -1;
         return;
     }
     if ((line.front() == ' ' || line.front() == '\t') && !state_.responseHeaders.empty()) {
         state_.responseHeaders.back().second += ' ';
         state_.responseHeaders.back().second += trim(line);
+        ++state_.headersRevision;
         return;
     }
     const size_t colon = line.find(':');
@@ -88,6 +100,7 @@ void WebTransfer::receiveHeaderLine(std::string_view line) {
         state_.expectedBytes = parseNumber<int64_t>(value).value_or(-1);
     }
     state_.responseHeaders.emplace_back(std::move(name), std::move(value));
+    ++state_.headersRevision;
 }
 
 void WebTransfer::receiveExpectedLength(int64_t bytes) {
@@ -96,48 +109,67 @@ void WebTransfer::receiveExpectedLength(int64_t bytes) {
 }
 
 bool WebTransfer::receiveBody(const char* data, size_t size) {
-    std::lock_guard lock(mutex_);
-    if (stopped_) return false;
-    if (!targetPrepared_ && !prepareTarget()) return false;
-    if (discardBody_) return true;
-    if (plan_.filePath.empty()) {
-        state_.body.append(data, size);
-    } else if (std::fwrite(data, 1, size, file_) != size) {
-        failData("Cannot write " + plan_.filePath + ": " + systemError());
-        return false;
+    {
+        std::lock_guard write(writeMutex_);
+        if (stopped_) return false;
+        if (!targetPrepared_ && !prepareTarget()) return false;
+        if (discardBody_) return true;
+        const uint64_t cap = plan_.maxBytes;
+        if (cap != 0 && bodyOffset_ + stored_ + size > cap) {
+            failStoring(WebResult::TooLarge, "Answer over the limit of " + std::to_string(cap) + " bytes");
+            return false;
+        }
+        if (plan_.filePath.empty()) {
+            std::lock_guard lock(mutex_);
+            state_.body.append(data, size);
+            state_.storedBytes = stored_ += size;
+            return true;
+        }
+        if (!disk::writeAll(fd_, data, size)) {
+            failStoring(WebResult::DataError, "Cannot write " + plan_.filePath + ": " + systemError());
+            return false;
+        }
+        stored_ += size;
+        std::lock_guard lock(mutex_);
+        state_.storedBytes = stored_;
     }
-    state_.storedBytes += size;
+    // Off the locks: only this thread touches the digest, and the bytes are in the file.
+    if (md5_) md5_->update(data, size);
     return true;
 }
 
 void WebTransfer::finish(std::string_view transportError) {
-    std::lock_guard lock(mutex_);
-    if (state_.done) return;
+    std::lock_guard write(writeMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.done) return;
+    }
     // An empty answer still creates (or empties) its file.
     if (transportError.empty() && !targetPrepared_ && !stopped_) prepareTarget();
-    if (file_ && std::fclose(std::exchange(file_, nullptr)) != 0 && !dataFailed_) {
-        failData("Cannot write " + plan_.filePath + ": " + systemError());
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0 && storeFailure_ == WebResult::InProgress) {
+        failStoring(WebResult::DataError, "Cannot write " + plan_.filePath + ": " + systemError());
     }
-    if (dataFailed_) {
-        state_.result = WebResult::DataError;
+    std::lock_guard lock(mutex_);
+    if (storeFailure_ != WebResult::InProgress) {
+        state_.result = storeFailure_;
+        state_.error = storeError_;
     } else if (!transportError.empty()) {
         state_.result = WebResult::NetworkError;
         state_.error = std::string(transportError);
-    } else if (!isSuccessStatus()) {
+    } else if (!isSuccessStatus(state_.responseCode)) {
         state_.result = WebResult::HttpError;
         state_.error = statusLine_.empty() ? "HTTP " + std::to_string(state_.responseCode) : statusLine_;
     } else {
         state_.result = WebResult::Success;
+        if (md5_ && !discardBody_) state_.bodyMd5 = md5_->finish();
     }
     state_.done = true;
 }
 
-bool WebTransfer::isAborted() const {
-    std::lock_guard lock(mutex_);
-    return aborted_;
-}
+bool WebTransfer::isAborted() const { return aborted_; }
 
 void WebTransfer::abort() {
+    std::lock_guard write(writeMutex_);
     std::lock_guard lock(mutex_);
     if (state_.done) return;
     aborted_ = stopped_ = true;
@@ -151,77 +183,106 @@ void WebTransfer::snapshot(WebTransferState& state) {
     std::lock_guard lock(mutex_);
     state.done = state_.done;
     state.result = state_.result;
-    state.error = state_.error;
+    if (state.error != state_.error) state.error = state_.error;
     state.responseCode = state_.responseCode;
-    state.responseHeaders = state_.responseHeaders;
+    // Headers change a few times per transfer; a poll per frame need not copy them.
+    if (state.headersRevision != state_.headersRevision) {
+        state.responseHeaders = state_.responseHeaders;
+        state.headersRevision = state_.headersRevision;
+    }
     state.storedBytes = state_.storedBytes;
     state.expectedBytes = state_.expectedBytes;
     state.bodyOffset = state_.bodyOffset;
     if (state_.done && !bodyTaken_) {
         state.body = std::move(state_.body);
+        state.bodyMd5 = state_.bodyMd5;
         bodyTaken_ = true;
     }
 }
 
-bool WebTransfer::isSuccessStatus() const {
+bool WebTransfer::isSuccessStatus(long responseCode) const {
     if (plan_.local) return true;
-    return state_.responseCode >= 200 && state_.responseCode < 300;
+    return responseCode >= 200 && responseCode < 300;
 }
 
 // Decides, once per transfer, where the answer's body goes (see the header's rules).
+// The answer's head is complete by now: it is read under the state's lock once.
 bool WebTransfer::prepareTarget() {
     targetPrepared_ = true;
-    if (plan_.filePath.empty()) return true;
-    if (!isSuccessStatus()) {
+    long responseCode = 0;
+    int64_t expected = -1;
+    std::optional<std::string> range;
+    {
+        std::lock_guard lock(mutex_);
+        responseCode = state_.responseCode;
+        expected = state_.expectedBytes;
+        if (const std::string* found = findHeader(state_.responseHeaders, "Content-Range")) range = *found;
+    }
+    if (!plan_.filePath.empty() && !isSuccessStatus(responseCode)) {
         discardBody_ = true;
         return true;
     }
     const bool resuming = plan_.fileMode == WebFileMode::Append && plan_.resumeOffset > 0;
     bool append = false;
-    if (!plan_.local && state_.responseCode == 206) {
-        const std::string* range = findHeader(state_.responseHeaders, "Content-Range");
+    if (!plan_.filePath.empty() && !plan_.local && responseCode == 206) {
         const uint64_t wanted = resuming ? plan_.resumeOffset : 0;
         const auto start = range ? contentRangeStart(*range) : std::nullopt;
         if (start != wanted) {
-            failData("Range answer \"" + (range ? *range : std::string()) + "\" does not continue the file " +
-                     plan_.filePath + " at " + std::to_string(wanted) + " bytes");
+            failStoring(WebResult::DataError, "Range answer \"" + range.value_or(std::string()) +
+                                                  "\" does not continue the file " + plan_.filePath + " at " +
+                                                  std::to_string(wanted) + " bytes");
             return false;
         }
         append = resuming;
-    } else if (plan_.local) {
+    } else if (!plan_.filePath.empty() && plan_.local) {
         append = resuming;  // the transport read the file from the offset on
     }
     // Any other 2xx to a ranged request carries the whole body: the file starts over.
+    bodyOffset_ = append ? plan_.resumeOffset : 0;
+    {
+        std::lock_guard lock(mutex_);
+        state_.bodyOffset = bodyOffset_;
+    }
+    const uint64_t cap = plan_.maxBytes;
+    if (cap != 0 && expected >= 0 && bodyOffset_ + static_cast<uint64_t>(expected) > cap) {
+        failStoring(WebResult::TooLarge, "Answer of " + std::to_string(bodyOffset_ + static_cast<uint64_t>(expected)) +
+                                             " bytes over the limit of " + std::to_string(cap) + " bytes");
+        return false;
+    }
+    return plan_.filePath.empty() || openFile(append);
+}
 
+bool WebTransfer::openFile(bool append) {
     namespace fs = std::filesystem;
-    const fs::path path(plan_.filePath);
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) {
-        failData("Cannot create directory " + path.parent_path().string() + ": " + ec.message());
+    std::string root = plan_.fileRoot;
+    if (root.empty()) {
+        std::error_code ec;
+        root = fs::absolute(fs::path(plan_.filePath), ec).parent_path().string();
+    }
+    confined::Opened opened =
+        confined::openForWriting(root, plan_.filePath, append ? O_WRONLY | O_APPEND | O_CREAT : O_WRONLY | O_CREAT | O_TRUNC);
+    if (opened.fd < 0) {
+        failStoring(WebResult::DataError, std::move(opened.error));
         return false;
     }
-    if (append && fs::file_size(path, ec) != plan_.resumeOffset) {
-        failData("The partial file " + plan_.filePath + " changed during the transfer");
+    fd_ = opened.fd;
+    struct stat info {};
+    if (append && (::fstat(fd_, &info) != 0 || static_cast<uint64_t>(info.st_size) != plan_.resumeOffset)) {
+        failStoring(WebResult::DataError, "The partial file " + plan_.filePath + " changed during the transfer");
         return false;
     }
-    file_ = std::fopen(plan_.filePath.c_str(), append ? "ab" : "wb");
-    if (!file_) {
-        failData("Cannot open " + plan_.filePath + ": " + systemError());
-        return false;
-    }
-    state_.bodyOffset = append ? plan_.resumeOffset : 0;
     return true;
 }
 
-void WebTransfer::failData(std::string text) {
-    dataFailed_ = stopped_ = true;
-    state_.error = std::move(text);
+void WebTransfer::failStoring(WebResult result, std::string text) {
+    stopped_ = true;
+    storeFailure_ = result;
+    storeError_ = std::move(text);
     closeFile();
 }
 
 void WebTransfer::closeFile() {
-    if (file_) std::fclose(std::exchange(file_, nullptr));
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
 }  // namespace engine

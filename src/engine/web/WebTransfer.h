@@ -1,16 +1,18 @@
 #pragma once
 // One transfer, shared between the main thread's WebRequest and the transport that performs
 // it. The transport feeds the answer in from its own thread (header lines, body bytes, the
-// end); the request reads snapshots. Everything here is under one mutex, which is also held
-// while body bytes are written, so abort() is a fence: once it returns, nothing more is
-// written to the target file by this transfer.
+// end); the request reads snapshots. Body bytes are written under a lock of their own, which
+// abort() takes too, so abort() is a fence: once it returns, nothing more is written to the
+// target file by this transfer. Snapshots take only the state's lock, so the main thread
+// never waits for a write.
 //
 // Where the body goes:
 //  - memory: every answer's body is kept (error pages included).
 //  - file: only a 2xx answer (or a local file read) is written; the bodies of error answers
-//    are dropped so that they never land in a partial download. Parent directories are
-//    created. The file is opened when the first body byte arrives (or at the end, for an
-//    empty body), so an existing file stays untouched by an answer that is not stored.
+//    are dropped so that they never land in a partial download. The file is opened when the
+//    first body byte arrives (or at the end, for an empty body), so an existing file stays
+//    untouched by an answer that is not stored. It is opened below the plan's root without
+//    following a symbolic link (engine/file/ConfinedPath.h); missing directories are made.
 //  - Append with a partial file of N bytes (N > 0): the request asks for "bytes=N-".
 //      206 whose Content-Range starts at N: appended.
 //      200 (or any other 2xx): the whole body; the file starts over.
@@ -19,8 +21,12 @@
 //    Local files are read from offset N by the transport and appended.
 //  - Otherwise the file is written from its start; a 206 is accepted only when its range
 //    starts at 0.
+//  - The limit (maxBytes): an answer whose announced length would take the target past it
+//    fails with TooLarge before anything is stored; one that grows past it stops with
+//    TooLarge, keeping only the bytes stored before the one that would cross it.
+#include <atomic>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,6 +34,8 @@
 #include "engine/web/WebTypes.h"
 
 namespace engine {
+
+class Md5;
 
 // What the transport is asked to do; fixed once the request is sent.
 struct WebTransferPlan {
@@ -38,7 +46,11 @@ struct WebTransferPlan {
     std::string body;    // POST body
     std::string filePath;  // empty: keep the body in memory
     WebFileMode fileMode = WebFileMode::Replace;
+    std::string fileRoot;   // no link is followed below it; empty: the file's own directory
     uint64_t resumeOffset = 0;  // Append: length of the partial file when sent
+    uint64_t maxBytes = 0;      // the target never grows past it; 0: no limit
+    double deadlineSeconds = 0;  // 0: none
+    bool hashBody = false;       // compute the MD5 of the stored body
     WebSettings settings;
 };
 
@@ -49,10 +61,12 @@ struct WebTransferState {
     std::string error;
     long responseCode = 0;  // 0 for local files
     WebHeaders responseHeaders;
+    uint64_t headersRevision = 0;  // changes whenever responseHeaders do
     uint64_t storedBytes = 0;     // body bytes stored in this transfer
     int64_t expectedBytes = -1;   // body length announced by the answer; -1: unknown
     uint64_t bodyOffset = 0;      // file offset where this transfer's body starts
     std::string body;             // memory target: filled once, when the transfer is done
+    std::string bodyMd5;          // hashBody: the digest of the stored body, once succeeded
 };
 
 class WebTransfer {
@@ -70,7 +84,7 @@ public:
     void receiveHeaderLine(std::string_view line);
     // The body length when no Content-Length header tells it (local files).
     void receiveExpectedLength(int64_t bytes);
-    // False: stop the transfer (aborted, or the body cannot be stored).
+    // False: stop the transfer (aborted, too large, or the body cannot be stored).
     bool receiveBody(const char* data, size_t size);
     // The end. An empty text means the transport succeeded; the outcome then follows from
     // the status and from whether the body could be stored.
@@ -83,22 +97,31 @@ public:
     void snapshot(WebTransferState& state);
 
 private:
-    bool isSuccessStatus() const;
+    bool isSuccessStatus(long responseCode) const;
     bool prepareTarget();
-    void failData(std::string text);
+    bool openFile(bool append);
+    // Storing failed (DataError or TooLarge): take no more bytes.
+    void failStoring(WebResult result, std::string text);
     void closeFile();
 
     const WebTransferPlan plan_;
+    // The state the main thread reads; under mutex_.
     mutable std::mutex mutex_;
     WebTransferState state_;
     std::string statusLine_;
+    bool bodyTaken_ = false;
+    // The target; under writeMutex_ (taken before mutex_ where both are held).
+    std::mutex writeMutex_;
     bool targetPrepared_ = false;
     bool discardBody_ = false;
-    bool stopped_ = false;  // aborted or failed while storing: take no more bytes
-    bool aborted_ = false;
-    bool dataFailed_ = false;
-    bool bodyTaken_ = false;
-    std::FILE* file_ = nullptr;
+    uint64_t bodyOffset_ = 0;
+    uint64_t stored_ = 0;
+    WebResult storeFailure_ = WebResult::InProgress;  // DataError or TooLarge once storing failed
+    std::string storeError_;
+    int fd_ = -1;
+    std::unique_ptr<Md5> md5_;  // hashBody; the transport's thread only
+    std::atomic<bool> stopped_{false};  // aborted or failed while storing
+    std::atomic<bool> aborted_{false};
 };
 
 }  // namespace engine

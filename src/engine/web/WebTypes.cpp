@@ -10,6 +10,7 @@ const char* webResultName(WebResult result) {
         case WebResult::HttpError: return "HttpError";
         case WebResult::DataError: return "DataError";
         case WebResult::Aborted: return "Aborted";
+        case WebResult::TooLarge: return "TooLarge";
     }
     return "Unknown";
 }

@@ -21,6 +21,7 @@ enum class WebResult {
     HttpError,     // an answer whose status is not 2xx
     DataError,     // an answer that could not be stored: unwritable file, range that does not fit
     Aborted,
+    TooLarge,      // an answer longer than the request's limit: stopped there
 };
 
 const char* webResultName(WebResult result);
@@ -33,6 +34,17 @@ struct WebSettings {
     // A transfer that moves no byte, in either direction, for this long fails (also while
     // waiting for the first answer byte).
     double stallTimeoutSeconds = 30;
+    // A transfer that moves fewer bytes than this per second (both directions together) over
+    // the last lowSpeedWindowSeconds fails, so that a server trickling a byte now and then
+    // cannot hold it open for ever. Checked once the transfer has run for a whole window.
+    double lowSpeedBytesPerSecond = 512;
+    double lowSpeedWindowSeconds = 30;
+    // The longest a request may take from its start to its end, for requests that set no
+    // deadline of their own (WebRequest::setDeadline).
+    double deadlineSeconds = 0;
+    // The most a memory target keeps, for requests that set no limit of their own
+    // (WebRequest::setMaxBytes): a body read into memory cannot take the process's memory.
+    uint64_t maxMemoryBytes = uint64_t{64} << 20;
     // Certificates are checked against the system's CA store; a file here replaces it
     // (tests use a self-signed authority).
     std::string caFile;

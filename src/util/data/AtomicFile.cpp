@@ -52,7 +52,11 @@ void syncDirectoryOf(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file of our own: a stale one (or a link planted there) goes first, and the open
+    // neither follows a link nor reuses an existing file. The rename replaces a link at
+    // `path` itself, never what it points to.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail(error, "cannot create", temp);
     reach("open", path);
     const size_t half = bytes.size() / 2;

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file writes that survive a crash at any moment: the bytes go to "<path>.tmp",
 // are flushed to disk, and the temporary file is renamed over `path` (then the directory
-// entry is flushed). A reader sees the old file or the new one, never a part.
+// entry is flushed). A reader sees the old file or the new one, never a part. No symbolic
+// link is followed: one at "<path>.tmp" is removed, one at `path` is replaced.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -36,7 +36,8 @@ bool DataFiles::saveLevel(std::string_view key, std::string_view bytes, std::str
 }
 
 std::string DataFiles::readOrCreate(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A link there is refused: creating through it would make a file outside the directory.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -35,7 +35,7 @@ public:
     bool saveLevel(std::string_view key, std::string_view bytes, std::string* error) const;
 
     // The bytes of a file, creating it empty when missing. Throws std::runtime_error when it
-    // cannot be created or read.
+    // cannot be created or read (a symbolic link there is not followed).
     static std::string readOrCreate(const std::string& path);
     // Removes the level file if present.
     void clearLevel(std::string_view key) const;
