@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "content/config/TransferLimits.h"
 #include "content/download/DownloadErrors.h"
 
 namespace content::testing {
@@ -161,6 +162,20 @@ TEST_F(DownloadOutcome, EmptyAnswerWithoutSizeOrHashSucceedsWithAnEmptyFile) {
     ASSERT_TRUE(runUntilDone(request));
     EXPECT_EQ(request->result, EResult::Success) << request->error;
     EXPECT_TRUE(exists(savePath("empty.txt")));
+}
+
+TEST_F(DownloadOutcome, AnAnswerPastTheCapForFilesOfUnknownSizeIsStoppedAndDeleted) {
+    TransferLimits limits;
+    limits.unknownSizeMaxBytes = 1000;
+    setTransferLimits(limits);
+    fake->serve(url("versions.json"), pattern(5000));
+    auto content = DownloadContent::getContent(url("versions.json"), savePath("versions.json"), "", 0);
+    auto request = Downloader::downloadAsync(content);
+    ASSERT_TRUE(runUntilDone(request));
+    EXPECT_EQ(request->result, EResult::Failed);
+    EXPECT_EQ(request->error, "Answer of 5000 bytes over the limit of 1000 bytes");
+    EXPECT_FALSE(exists(savePath("versions.json")));
+    EXPECT_TRUE(log.contains("Download of " + url("versions.json") + " failed: " + request->error));
 }
 
 TEST_F(DownloadOutcome, WaitForCompletionFinishesWithoutFrames) {

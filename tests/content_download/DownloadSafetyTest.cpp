@@ -105,6 +105,44 @@ TEST_F(DownloadSafety, HostileManifestDoesNotLoadAndItsNamesReachNoPath) {
     EXPECT_TRUE(filesOutsideContentDirectories().empty());
 }
 
+TEST_F(DownloadSafety, LinksBelowTheDownloadDirectoryAreNeverFollowed) {
+    namespace fs = std::filesystem;
+    const fs::path outside = root / "outside";
+    writeFile((outside / "sentinel").string(), "keep");
+    writeFile((outside / "x.json").string(), "keep");
+    fs::create_directories(savePath(""));
+    // A link at a bundle's path, and a manifest name that passes through a linked directory.
+    const std::string body = pattern(3000);
+    auto bundle = served("a_0001.bundle", body);
+    fs::create_symlink(outside / "sentinel", savePath("a_0001.bundle"));
+    fs::create_directory_symlink(outside, savePath("link"));
+    auto manifest = served("link/x.json", "{\"manifestBundles\":[]}");
+
+    auto a = Downloader::downloadAsync(bundle);
+    auto b = Downloader::downloadAsync(manifest);
+    ASSERT_TRUE(runUntilDone(a) && runUntilDone(b));
+    EXPECT_EQ(a->result, EResult::Success) << a->error;
+    EXPECT_EQ(lastRange("a_0001.bundle"), "") << "a link is no partial file";
+    EXPECT_FALSE(fs::is_symlink(savePath("a_0001.bundle")));
+    EXPECT_EQ(readFile(savePath("a_0001.bundle")), body);
+    EXPECT_EQ(b->result, EResult::Failed);
+    EXPECT_EQ(b->error, "Refused to follow a symbolic link on the way to " + savePath("link/x.json"));
+
+    // Deletions through the link are refused: clearing the content, removing unused files,
+    // discarding a corrupt catalogue file.
+    manifest->clear();
+    auto remove = std::make_shared<RemoveRequest>();
+    remove->addDownloadedFile("link/x.json");
+    remove->sendRequest();
+    for (int i = 0; i < 5 && !remove->isDone(); ++i) frame();
+    writeFile((outside / "corrupt.json").string(), "{\"manifestBundles\":[{");
+    Utility::loadFromFile<Manifest>(savePath("link/corrupt.json"));
+    EXPECT_EQ(readFile((outside / "sentinel").string()), "keep");
+    EXPECT_EQ(readFile((outside / "x.json").string()), "keep");
+    EXPECT_TRUE(exists((outside / "corrupt.json").string()));
+    EXPECT_TRUE(log.contains("Refused to follow a symbolic link on the way to " + savePath("link/x.json")));
+}
+
 struct GuardCase {
     std::string path;
     std::string directory;

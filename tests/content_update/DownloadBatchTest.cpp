@@ -3,7 +3,9 @@
 
 #include "UpdateFixture.h"
 #include "content/batch/DownloadRequestBatch.h"
+#include "content/config/TransferLimits.h"
 #include "content/download/DownloadContent.h"
+#include "engine/file/Disk.h"
 
 namespace content::testing {
 namespace {
@@ -201,6 +203,40 @@ TEST_F(DownloadBatch, ClearDeletesTheFilesAndEmptiesTheBatch) {
     EXPECT_TRUE(batch->contents.empty());
     EXPECT_TRUE(batch->working().empty());
     EXPECT_EQ(batch->downloadedBytes, 0u);
+}
+
+TEST_F(DownloadBatch, ADiskThatCannotTakeTheBatchRefusesItBeforeAnyDownload) {
+    engine::disk::simulateFreeBytes(10 << 20);
+    auto batch = batchOf({content("a.bin", pattern(3000, 1)), content("b.bin", pattern(2000, 2))});
+    ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
+    EXPECT_EQ(batch->result, EResult::Failed);
+    EXPECT_EQ(batch->error, "Not enough free space: 4.88 KB to download and 16 MB to keep free, 10 MB free");
+    EXPECT_TRUE(log.contains(batch->error));
+    EXPECT_TRUE(fake->sent().empty());
+    frame();  // the batches' next pass completes it
+    EXPECT_EQ(completions, 1);
+
+    // With room again, the owner's retry sends what the refusal held back.
+    engine::disk::simulateFreeBytes(std::nullopt);
+    batch->retry();
+    ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
+    EXPECT_EQ(batch->result, EResult::Success) << batch->error;
+    EXPECT_EQ(readFile(Assets::getDownloadDataPath("b.bin")), pattern(2000, 2));
+}
+
+TEST_F(DownloadBatch, ADiskThatFillsUpDuringTheBatchIsNotRetried) {
+    TransferLimits limits;
+    limits.freeSpaceMarginBytes = 0;
+    setTransferLimits(limits);
+    engine::disk::simulateFreeBytes(2500);  // enough for what the catalogue declares, not for what comes
+    fake->serve(url("unsized.bin"), pattern(3000, 3));
+    auto unsized = DownloadContent::getContentOfFile("unsized.bin", "", 0);
+    auto batch = batchOf({unsized, content("b.bin", pattern(2000, 2))});
+    ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
+    EXPECT_EQ(batch->result, EResult::Failed);
+    EXPECT_EQ(sentCount("b.bin"), 1u) << "no group retry on a full disk";
+    EXPECT_TRUE(log.contains("Not enough free space: 1.95 KB to download and 0 B to keep free, 0 B free: no retry"))
+        << ::testing::PrintToString(log.texts(engine::LogSeverity::Error));
 }
 
 }  // namespace
