@@ -6,6 +6,7 @@
 #include "HotUpdateFixture.h"
 #include "content/update/VersionsRequest.h"
 #include "engine/app/Application.h"
+#include "engine/file/Disk.h"
 #include "resource/loader/AddressableMgr.h"
 
 namespace resource::testing {
@@ -179,6 +180,22 @@ TEST_F(HotUpdateTest, ServerFailuresEndInAnErrorBoxAndLeaveTheContentAlone) {
          },
          "资源下载出错，请重启游戏！"},
         {"no manifest named", [&](engine::FakeWebTransport&) { serve(Catalogue{"1.2", 2000, {}}); }, "资源下载出错，请重启游戏！"},
+        {"update information far too long",
+         [](engine::FakeWebTransport& server) {
+             server.serve(std::string(kServer) + "/updateInfo.json", std::string((2 << 20) + 1, ' '));
+         },
+         "更新文件出错！错误代码Answer of 2097153 bytes over the limit of 1048576 bytes"},
+        {"list longer than the update information says",
+         [&](engine::FakeWebTransport& server) { server.serve(url("versions_2.json"), list + std::string(1000, ' ')); },
+         "检测版本信息出错！错误代码Download size " + std::to_string(list.size() + 1000) + " mismatch to " +
+             std::to_string(list.size())},
+        {"a disk too full for the manifests",
+         [](engine::FakeWebTransport&) { engine::disk::simulateFreeBytes(1 << 20); },
+         // What is left of the megabyte once the start has copied the package's manifest
+         // and fetched the list.
+         "检测版本信息出错！错误代码Not enough free space: " + content::Utility::formatBytes(v2.groups[0].version().size) +
+             " to download and 16 MB to keep free, " +
+             content::Utility::formatBytes((1 << 20) - v1.groups[0].version().size - list.size()) + " free"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

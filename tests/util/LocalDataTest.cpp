@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "UtilFixture.h"
 #include "util/data/AtomicFile.h"
 #include "util/data/DataFiles.h"
@@ -127,6 +131,28 @@ TEST_F(LocalDataTest, KeysTooLongForAFileNameAreRefusedOnEveryCallAndTheLongestW
     }
     EXPECT_EQ(diskFullCalls, 0);  // not a full disk
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 3);  // the longest key's files only
+}
+
+TEST_F(LocalDataTest, SavesAndReadsNeverGoThroughALink) {
+    namespace fs = std::filesystem;
+    const fs::path outside = directory.parent_path() / (directory.filename().string() + "-outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "target") << "keep";
+    // Links where the temporary copy and the main save go: the save lands in files of its own.
+    fs::create_symlink(outside / "target", directory / "slot_data2.data.tmp");
+    fs::create_symlink(outside / "target", directory / "slot_data.data");
+    UtilProxy::saveData("slot", buffer("new"));
+    EXPECT_EQ(diskFullCalls, 0);
+    EXPECT_FALSE(fs::is_symlink(directory / "slot_data.data"));
+    EXPECT_EQ(file("slot_data.data"), "new");
+    EXPECT_EQ(file("slot_data2.data"), "new");
+    // A dangling link where a save is read would create its target: refused.
+    fs::create_symlink(outside / "created", directory / "other_data.data");
+    EXPECT_THROW(UtilProxy::readData("other"), std::runtime_error);
+    EXPECT_FALSE(fs::exists(outside / "created"));
+    std::ifstream target(outside / "target");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "keep");
+    fs::remove_all(outside);
 }
 
 // A save cut off at any step, as by a crash, leaves a whole save behind: the old one or the
