@@ -16,6 +16,7 @@
 #include "engine/file/ConfinedPath.h"
 #include "engine/file/Disk.h"
 #include "engine/hash/Md5.h"
+#include "engine/web/BodyHasher.h"
 
 namespace engine {
 namespace {
@@ -63,11 +64,13 @@ std::optional<uint64_t> contentRangeStart(const std::string& value) {
 
 std::string systemError() { return std::strerror(errno); }
 
+// A body this small is hashed on the transport's thread: handing it to a thread of its own
+// would cost more than hashing it.
+constexpr uint64_t kInlineHashBytes = 256 << 10;
+
 }  // namespace
 
-WebTransfer::WebTransfer(WebTransferPlan plan) : plan_(std::move(plan)) {
-    if (plan_.hashBody && !plan_.filePath.empty()) md5_ = std::make_unique<Md5>();
-}
+WebTransfer::WebTransfer(WebTransferPlan plan) : plan_(std::move(plan)) {}
 
 WebTransfer::~WebTransfer() { closeFile(); }
 
@@ -133,8 +136,9 @@ bool WebTransfer::receiveBody(const char* data, size_t size) {
         std::lock_guard lock(mutex_);
         state_.storedBytes = stored_;
     }
-    // Off the locks: only this thread touches the digest, and the bytes are in the file.
+    // Off the locks: only this thread feeds the digest, and the bytes are in the file.
     if (md5_) md5_->update(data, size);
+    if (hasher_) hasher_->feed(data, size);
     return true;
 }
 
@@ -159,9 +163,19 @@ void WebTransfer::finish(std::string_view transportError) {
     } else if (!isSuccessStatus(state_.responseCode)) {
         state_.result = WebResult::HttpError;
         state_.error = statusLine_.empty() ? "HTTP " + std::to_string(state_.responseCode) : statusLine_;
+    } else if (hasher_) {
+        // Done once the hasher has caught up (unless aborted meanwhile).
+        hasher_->finish([this](std::string digest) {
+            std::lock_guard done(mutex_);
+            if (state_.done) return;
+            state_.bodyMd5 = std::move(digest);
+            state_.result = WebResult::Success;
+            state_.done = true;
+        });
+        return;
     } else {
         state_.result = WebResult::Success;
-        if (md5_ && !discardBody_) state_.bodyMd5 = md5_->finish();
+        if (md5_) state_.bodyMd5 = md5_->finish();
     }
     state_.done = true;
 }
@@ -249,7 +263,15 @@ bool WebTransfer::prepareTarget() {
                                              " bytes over the limit of " + std::to_string(cap) + " bytes");
         return false;
     }
-    return plan_.filePath.empty() || openFile(append);
+    if (plan_.filePath.empty()) return true;
+    if (!openFile(append)) return false;
+    if (plan_.hashBody) {
+        if (expected >= 0 && static_cast<uint64_t>(expected) <= kInlineHashBytes)
+            md5_ = std::make_unique<Md5>();
+        else
+            hasher_ = std::make_unique<BodyHasher>();
+    }
+    return true;
 }
 
 bool WebTransfer::openFile(bool append) {

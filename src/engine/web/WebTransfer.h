@@ -35,6 +35,7 @@
 
 namespace engine {
 
+class BodyHasher;
 class Md5;
 
 // What the transport is asked to do; fixed once the request is sent.
@@ -119,7 +120,10 @@ private:
     WebResult storeFailure_ = WebResult::InProgress;  // DataError or TooLarge once storing failed
     std::string storeError_;
     int fd_ = -1;
-    std::unique_ptr<Md5> md5_;  // hashBody; the transport's thread only
+    // hashBody: a small body on the transport's thread, a large one beside it (the transfer
+    // is done once the digest is in).
+    std::unique_ptr<Md5> md5_;
+    std::unique_ptr<BodyHasher> hasher_;
     std::atomic<bool> stopped_{false};  // aborted or failed while storing
     std::atomic<bool> aborted_{false};
 };

@@ -1,0 +1,48 @@
+#pragma once
+// The MD5 of a transfer's body, computed beside the transport instead of on its thread: the
+// transport hands over a copy of each piece it stored and goes on receiving while a thread
+// of the hasher's own digests it. So several transfers hash on several cores, and the file
+// is never read back. At most kMaxQueuedBytes wait; beyond that, feed() waits for the
+// hasher to catch up.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class BodyHasher {
+public:
+    static constexpr size_t kMaxQueuedBytes = 8 << 20;
+    using Done = std::function<void(std::string digest)>;
+
+    BodyHasher();
+    // Stops the thread; what it has not hashed yet is dropped and `done` never runs.
+    ~BodyHasher();
+    BodyHasher(const BodyHasher&) = delete;
+    BodyHasher& operator=(const BodyHasher&) = delete;
+
+    void feed(const char* data, size_t size);
+    // No more bytes: once the rest is hashed, `done` runs on the hasher's thread.
+    void finish(Done done);
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;      // the hasher: bytes, the end, or stop
+    std::condition_variable drained_;   // the feeder: room again
+    std::deque<std::string> queue_;
+    std::vector<std::string> spare_;    // emptied buffers, reused (a fresh one per piece would cost more than the copy)
+    size_t queuedBytes_ = 0;
+    Done done_;
+    bool finishing_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace engine
