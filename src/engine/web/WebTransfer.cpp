@@ -70,6 +70,13 @@ constexpr uint64_t kInlineHashBytes = 256 << 10;
 
 }  // namespace
 
+// Marks a change of the state for snapshots; made while the state's lock is held.
+struct WebTransfer::Change {
+    explicit Change(WebTransfer& transfer) : transfer_(transfer) {}
+    ~Change() { transfer_.revision_.fetch_add(1, std::memory_order_release); }
+    WebTransfer& transfer_;
+};
+
 WebTransfer::WebTransfer(WebTransferPlan plan) : plan_(std::move(plan)) {}
 
 WebTransfer::~WebTransfer() { closeFile(); }
@@ -78,6 +85,7 @@ void WebTransfer::receiveHeaderLine(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (stopped_ || line.empty()) return;
     std::lock_guard lock(mutex_);
+    const Change change(*this);
     if (line.size() > 5 && line.substr(0, 5) == "HTTP/") {
         statusLine_ = std::string(trim(line));
         const size_t space = line.find(' ');
@@ -108,6 +116,7 @@ void WebTransfer::receiveHeaderLine(std::string_view line) {
 
 void WebTransfer::receiveExpectedLength(int64_t bytes) {
     std::lock_guard lock(mutex_);
+    const Change change(*this);
     if (state_.expectedBytes < 0 && bytes >= 0) state_.expectedBytes = bytes;
 }
 
@@ -123,18 +132,16 @@ bool WebTransfer::receiveBody(const char* data, size_t size) {
             return false;
         }
         if (plan_.filePath.empty()) {
-            std::lock_guard lock(mutex_);
-            state_.body.append(data, size);
-            state_.storedBytes = stored_ += size;
+            // Read only once done, under both locks: this lock is enough.
+            body_.append(data, size);
+            storedBytes_.store(stored_ += size, std::memory_order_release);
             return true;
         }
         if (!disk::writeAll(fd_, data, size)) {
             failStoring(WebResult::DataError, "Cannot write " + plan_.filePath + ": " + systemError());
             return false;
         }
-        stored_ += size;
-        std::lock_guard lock(mutex_);
-        state_.storedBytes = stored_;
+        storedBytes_.store(stored_ += size, std::memory_order_release);
     }
     // Off the locks: only this thread feeds the digest, and the bytes are in the file.
     if (md5_) md5_->update(data, size);
@@ -154,6 +161,7 @@ void WebTransfer::finish(std::string_view transportError) {
         failStoring(WebResult::DataError, "Cannot write " + plan_.filePath + ": " + systemError());
     }
     std::lock_guard lock(mutex_);
+    const Change change(*this);
     if (storeFailure_ != WebResult::InProgress) {
         state_.result = storeFailure_;
         state_.error = storeError_;
@@ -167,6 +175,7 @@ void WebTransfer::finish(std::string_view transportError) {
         // Done once the hasher has caught up (unless aborted meanwhile).
         hasher_->finish([this](std::string digest) {
             std::lock_guard done(mutex_);
+            const Change change(*this);
             if (state_.done) return;
             state_.bodyMd5 = std::move(digest);
             state_.result = WebResult::Success;
@@ -185,6 +194,7 @@ bool WebTransfer::isAborted() const { return aborted_; }
 void WebTransfer::abort() {
     std::lock_guard write(writeMutex_);
     std::lock_guard lock(mutex_);
+    const Change change(*this);
     if (state_.done) return;
     aborted_ = stopped_ = true;
     closeFile();
@@ -194,7 +204,12 @@ void WebTransfer::abort() {
 }
 
 void WebTransfer::snapshot(WebTransferState& state) {
+    // Polled every frame while the transport writes: byte counts come without the lock, the
+    // rest only when it changed.
+    state.storedBytes = storedBytes_.load(std::memory_order_acquire);
+    if (state.revision == revision_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(mutex_);
+    state.revision = revision_.load(std::memory_order_relaxed);
     state.done = state_.done;
     state.result = state_.result;
     if (state.error != state_.error) state.error = state_.error;
@@ -204,11 +219,11 @@ void WebTransfer::snapshot(WebTransferState& state) {
         state.responseHeaders = state_.responseHeaders;
         state.headersRevision = state_.headersRevision;
     }
-    state.storedBytes = state_.storedBytes;
+    state.storedBytes = storedBytes_.load(std::memory_order_acquire);
     state.expectedBytes = state_.expectedBytes;
     state.bodyOffset = state_.bodyOffset;
     if (state_.done && !bodyTaken_) {
-        state.body = std::move(state_.body);
+        state.body = std::move(body_);
         state.bodyMd5 = state_.bodyMd5;
         bodyTaken_ = true;
     }
@@ -255,6 +270,7 @@ bool WebTransfer::prepareTarget() {
     bodyOffset_ = append ? plan_.resumeOffset : 0;
     {
         std::lock_guard lock(mutex_);
+        const Change change(*this);
         state_.bodyOffset = bodyOffset_;
     }
     const uint64_t cap = plan_.maxBytes;

@@ -63,6 +63,7 @@ struct WebTransferState {
     long responseCode = 0;  // 0 for local files
     WebHeaders responseHeaders;
     uint64_t headersRevision = 0;  // changes whenever responseHeaders do
+    uint64_t revision = 0;         // of the transfer's state when copied
     uint64_t storedBytes = 0;     // body bytes stored in this transfer
     int64_t expectedBytes = -1;   // body length announced by the answer; -1: unknown
     uint64_t bodyOffset = 0;      // file offset where this transfer's body starts
@@ -106,9 +107,13 @@ private:
     void closeFile();
 
     const WebTransferPlan plan_;
-    // The state the main thread reads; under mutex_.
+    struct Change;
+    // The state the main thread reads; under mutex_, but for the byte count, which the
+    // transport publishes without it. revision_ changes with everything else.
     mutable std::mutex mutex_;
     WebTransferState state_;
+    std::atomic<uint64_t> revision_{1};
+    std::atomic<uint64_t> storedBytes_{0};
     std::string statusLine_;
     bool bodyTaken_ = false;
     // The target; under writeMutex_ (taken before mutex_ where both are held).
@@ -117,6 +122,7 @@ private:
     bool discardBody_ = false;
     uint64_t bodyOffset_ = 0;
     uint64_t stored_ = 0;
+    std::string body_;  // memory target
     WebResult storeFailure_ = WebResult::InProgress;  // DataError or TooLarge once storing failed
     std::string storeError_;
     int fd_ = -1;
