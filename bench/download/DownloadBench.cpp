@@ -2,17 +2,24 @@
 //  - the MD5 of a 200 MB file: Utility::computeHash and the downloader's off-the-frame hash
 //    job, against the md5sum program;
 //  - 200 files of 1 MB from a local nginx: the downloader (three at a time, each file
-//    verified by size and MD5, frames run back to back), against one curl process fetching
-//    the same files one after the other over one connection, and curl with three at a time;
-//    the engine's bare web requests (three at a time, no verification) show what the
+//    verified by size and MD5), against what a verified download costs with the usual
+//    tools: one curl process fetching the same files over one connection, then one md5sum
+//    of them all. Also curl alone (one after the other, and three at a time) and the
+//    engine's bare web requests (three at a time, no verification), which show what the
 //    downloader adds to its transport.
-// The program prints the speed ratios at the end (above 1: ours is faster).
+// Frames (and the bare requests' polls) run back to back, but one that has nothing to do
+// waits for the next transfer to end instead of spinning, as a host with nothing else to do
+// would. Each fetch reports its CPU time per downloaded GB (this process, or the tools'
+// processes), beside its time.
+// The program prints the ratios at the end: speed above 1 and CPU below 1 mean ours is better.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +127,30 @@ bool run(const std::vector<std::string>& arguments, std::string* out = nullptr) 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// CPU seconds (user and system) of this process, or of its children that have ended.
+double cpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Sums the CPU time of the timed parts of a benchmark's iterations.
+class CpuMeter {
+public:
+    explicit CpuMeter(int who) : who_(who) {}
+    void start() { startedAt_ = cpuSeconds(who_); }
+    void stop() { total_ += cpuSeconds(who_) - startedAt_; }
+    void report(benchmark::State& state, double bytes) const {
+        state.counters["cpu_s_per_GB"] = total_ / (bytes / 1e9);
+    }
+
+private:
+    int who_;
+    double startedAt_ = 0;
+    double total_ = 0;
+};
+
 void BM_ComputeHash(benchmark::State& state) {
     const std::string& file = hashFile();
     for (auto _ : state) benchmark::DoNotOptimize(content::Utility::computeHash(file));
@@ -178,6 +209,7 @@ void BM_DownloaderFetch(benchmark::State& state) {
     auto clock = std::make_shared<engine::ManualTimeSource>();
     const fs::path data = targets() / "downloader";
     int64_t frames = 0;
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
         engine::resetForTests();
@@ -190,6 +222,7 @@ void BM_DownloaderFetch(benchmark::State& state) {
         content::Assets::setDownloadURL(s.nginx.url("/content"));
         content::Downloader::enable();
         state.ResumeTiming();
+        cpu.start();
 
         std::vector<std::shared_ptr<content::DownloadRequest>> requests;
         for (int i = 0; i < kFiles; ++i) {
@@ -199,16 +232,21 @@ void BM_DownloaderFetch(benchmark::State& state) {
         std::atomic<int> done{0};
         for (auto& request : requests) request->completed.push_back([&](content::DownloadRequest&) { ++done; });
         while (done < kFiles) {
+            const auto before = std::make_pair(done.load(), content::Downloader::queue().size());
             clock->advance(1.0 / 30);
             engine::Player::runFrame();
             ++frames;
+            if (before == std::make_pair(done.load(), content::Downloader::queue().size()))
+                engine::WebRequests::waitForTransferEnd(std::chrono::milliseconds(1));
         }
+        cpu.stop();
         for (auto& request : requests)
             if (request->result != content::DownloadRequestBase::EResult::Success) state.SkipWithError(request->error.c_str());
     }
     engine::resetForTests();
     state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFiles * kFileBytes));
+    cpu.report(state, static_cast<double>(state.iterations() * kFiles * kFileBytes));
 }
 
 // The engine's web requests alone, three at a time, polled back to back: what the
@@ -220,11 +258,13 @@ void BM_EngineWebRequests(benchmark::State& state) {
         return;
     }
     const fs::path data = targets() / "engine";
+    CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
         engine::resetForTests();
         fs::remove_all(data);
         state.ResumeTiming();
+        cpu.start();
         size_t next = 0;
         int done = 0;
         std::vector<std::shared_ptr<engine::WebRequest>> running;
@@ -237,27 +277,32 @@ void BM_EngineWebRequests(benchmark::State& state) {
                 ++next;
             }
             engine::WebRequests::poll();
+            const size_t before = running.size();
             std::erase_if(running, [&](const auto& request) {
                 if (!request->isDone()) return false;
                 if (!request->isSuccess()) state.SkipWithError(request->error().c_str());
                 ++done;
                 return true;
             });
+            if (running.size() == before) engine::WebRequests::waitForTransferEnd(std::chrono::milliseconds(1));
         }
+        cpu.stop();
     }
     engine::resetForTests();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFiles * kFileBytes));
+    cpu.report(state, static_cast<double>(state.iterations() * kFiles * kFileBytes));
 }
 
-// One curl process for all files; `parallel` 0 fetches them one after the other.
-void curlFetch(benchmark::State& state, int parallel) {
+// One curl process for all files; `parallel` 0 fetches them one after the other. With
+// `verify`, one md5sum of them all follows, and its digests are checked.
+void curlFetch(benchmark::State& state, int parallel, bool verify) {
     Server& s = server();
     if (!s.nginx.running()) {
         state.SkipWithError(s.nginx.failure().c_str());
         return;
     }
     const fs::path data = targets() / "curl";
-    std::vector<std::string> arguments{"curl", "--silent", "--fail", "--create-dirs"};
+    std::vector<std::string> arguments{"curl", "--no-progress-meter", "--fail", "--create-dirs"};
     if (parallel > 0) {
         arguments.push_back("--parallel");
         arguments.push_back("--parallel-max");
@@ -268,17 +313,30 @@ void curlFetch(benchmark::State& state, int parallel) {
         arguments.push_back((data / s.files[i]).string());
         arguments.push_back(s.url(static_cast<size_t>(i)));
     }
+    std::vector<std::string> md5sum{"md5sum"};
+    std::string expected;
+    for (int i = 0; i < kFiles; ++i) {
+        md5sum.push_back((data / s.files[i]).string());
+        expected += s.hashes[i] + "  " + md5sum.back() + "\n";
+    }
+    CpuMeter cpu(RUSAGE_CHILDREN);
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(data);
         state.ResumeTiming();
+        cpu.start();
         if (!run(arguments)) state.SkipWithError("curl failed (is the curl program installed?)");
+        std::string digests;
+        if (verify && (!run(md5sum, &digests) || digests != expected)) state.SkipWithError("md5sum disagrees");
+        cpu.stop();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFiles * kFileBytes));
+    cpu.report(state, static_cast<double>(state.iterations() * kFiles * kFileBytes));
 }
 
-void BM_CurlBaseline(benchmark::State& state) { curlFetch(state, 0); }
-void BM_CurlParallel3Baseline(benchmark::State& state) { curlFetch(state, 3); }
+void BM_CurlBaseline(benchmark::State& state) { curlFetch(state, 0, false); }
+void BM_CurlParallel3Baseline(benchmark::State& state) { curlFetch(state, 3, false); }
+void BM_CurlThenMd5sumBaseline(benchmark::State& state) { curlFetch(state, 0, true); }
 
 // Three repetitions each; the ratios compare medians.
 BENCHMARK(BM_ComputeHash)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
@@ -288,6 +346,7 @@ BENCHMARK(BM_DownloaderFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->Rep
 BENCHMARK(BM_EngineWebRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_CurlBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_CurlParallel3Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_CurlThenMd5sumBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 
 }  // namespace
 
@@ -298,10 +357,16 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     reporter.addRatio("computeHash speed / md5sum speed", "BM_Md5sumBaseline", "BM_ComputeHash");
     reporter.addRatio("hash job speed / md5sum speed", "BM_Md5sumBaseline", "BM_HashJobOffTheFrame");
+    reporter.addRatio("downloader throughput / curl then md5sum throughput", "BM_CurlThenMd5sumBaseline",
+                      "BM_DownloaderFetch");
+    reporter.addCounterRatio("downloader CPU per GB / curl then md5sum CPU per GB", "BM_DownloaderFetch",
+                             "BM_CurlThenMd5sumBaseline", "cpu_s_per_GB");
     reporter.addRatio("downloader throughput / curl throughput", "BM_CurlBaseline", "BM_DownloaderFetch");
     reporter.addRatio("downloader throughput / curl --parallel-max 3 throughput", "BM_CurlParallel3Baseline",
                       "BM_DownloaderFetch");
     reporter.addRatio("engine web requests throughput / curl throughput", "BM_CurlBaseline", "BM_EngineWebRequests");
+    reporter.addCounterRatio("engine web requests CPU per GB / curl CPU per GB", "BM_EngineWebRequests", "BM_CurlBaseline",
+                             "cpu_s_per_GB");
     reporter.addRatio("downloader throughput / engine web requests throughput", "BM_EngineWebRequests",
                       "BM_DownloaderFetch");
     benchmark::RunSpecifiedBenchmarks(&reporter);

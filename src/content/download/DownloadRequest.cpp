@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "content/config/ContentLog.h"
@@ -25,10 +24,11 @@ void notifyGuarded(Call&& call) {
     engine::Log::guarded(std::forward<Call>(call), "unknown exception in a download callback");
 }
 
-// One step of a blocking wait: fresh transfer states, then a short pause when nothing is
-// ready, so that the wait does not spin a core at full speed.
+// One step of a blocking wait: fresh transfer states, then, when nothing is ready, a pause
+// until a transfer ends (at most a millisecond: hashing a resumed file ends no transfer),
+// so that the wait does not spin a core at full speed.
 void pollTransfers() { engine::WebRequests::poll(); }
-void pauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void pauseBriefly() { engine::WebRequests::waitForTransferEnd(std::chrono::milliseconds(1)); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "engine/web/WebRequests.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,19 @@ Registry& registry() {
     return instance;
 }
 
+// Ends of transfers, counted for waitForTransferEnd(); written from the transport's threads.
+struct Ends {
+    std::mutex mutex;
+    std::condition_variable ended;
+    uint64_t count = 0;
+    uint64_t seenByPoll = 0;
+};
+
+Ends& ends() {
+    static Ends* instance = new Ends();  // transports may still end transfers at exit
+    return *instance;
+}
+
 // Made on first use and kept for the process: its thread stops at exit.
 std::shared_ptr<WebTransport> curlTransport() {
     static const std::shared_ptr<WebTransport> instance = std::make_shared<CurlTransport>();
@@ -45,6 +60,10 @@ void pollEveryFrame() {
 }  // namespace
 
 void WebRequests::poll() {
+    {
+        std::lock_guard lock(ends().mutex);
+        ends().seenByPoll = ends().count;
+    }
     // Refreshing runs no callbacks, so the list cannot change underneath.
     auto& list = registry().inFlight;
     std::erase_if(list, [](const std::weak_ptr<WebRequest>& weak) {
@@ -53,6 +72,19 @@ void WebRequests::poll() {
         request->refresh();
         return request->isDone();
     });
+}
+
+void WebRequests::waitForTransferEnd(std::chrono::microseconds timeout) {
+    std::unique_lock lock(ends().mutex);
+    ends().ended.wait_for(lock, timeout, [] { return ends().count != ends().seenByPoll; });
+}
+
+void WebRequests::noteTransferEnded() {
+    {
+        std::lock_guard lock(ends().mutex);
+        ++ends().count;
+    }
+    ends().ended.notify_all();
 }
 
 void WebRequests::setTransport(std::shared_ptr<WebTransport> transport) {

@@ -5,6 +5,7 @@
 // poll() refreshes every request in flight. The first send adds it to the player loop's
 // EarlyUpdate phase, so requests completed meanwhile are seen as done by that frame's
 // updates and routines. The engine's reset for tests also resets this registry.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -18,6 +19,12 @@ class WebTransport;
 class WebRequests {
 public:
     static void poll();
+    // Blocks until a transfer has ended since the last poll(), or `timeout` has passed: for
+    // a host with nothing else to do until then (an unpaced frame loop, a blocking wait),
+    // instead of polling in a spin.
+    static void waitForTransferEnd(std::chrono::microseconds timeout);
+    // Transports' side (WebTransfer): a transfer has just ended. Any thread.
+    static void noteTransferEnded();
 
     // Requests sent from now on use `transport`; null goes back to the libcurl transport.
     // Requests already in flight stay on theirs.

@@ -17,6 +17,7 @@
 #include "engine/file/Disk.h"
 #include "engine/hash/Md5.h"
 #include "engine/web/BodyHasher.h"
+#include "engine/web/WebRequests.h"
 
 namespace engine {
 namespace {
@@ -180,6 +181,7 @@ void WebTransfer::finish(std::string_view transportError) {
             state_.bodyMd5 = std::move(digest);
             state_.result = WebResult::Success;
             state_.done = true;
+            WebRequests::noteTransferEnded();
         });
         return;
     } else {
@@ -187,6 +189,7 @@ void WebTransfer::finish(std::string_view transportError) {
         if (md5_) state_.bodyMd5 = md5_->finish();
     }
     state_.done = true;
+    WebRequests::noteTransferEnded();
 }
 
 bool WebTransfer::isAborted() const { return aborted_; }
