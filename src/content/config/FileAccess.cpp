@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/file/Disk.h"
+
 namespace content {
 namespace {
 
@@ -35,18 +37,6 @@ private:
 };
 
 std::string reason(const std::string& path, int err) { return fmt::format("{}: {}", path, std::strerror(err)); }
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 void syncDirectory(const std::string& directory) {
     int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -98,7 +88,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     // mkstemp creates the file private to the owner; a catalogue file is an ordinary file.
     ::fchmod(fd.get(), 0644);
-    bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool ok = engine::disk::writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
     int err = errno;
     if (!fd.close() && ok) {
         ok = false;

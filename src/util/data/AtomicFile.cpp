@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/file/Disk.h"
+
 namespace util {
 namespace {
 
@@ -25,19 +27,6 @@ bool fail(std::string* error, const std::string& what, const std::string& path) 
         *error = std::move(text);
     }
     return false;
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 void syncDirectoryOf(const std::string& path) {
@@ -60,9 +49,9 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (fd < 0) return fail(error, "cannot create", temp);
     reach("open", path);
     const size_t half = bytes.size() / 2;
-    bool ok = writeAll(fd, bytes.data(), half);
+    bool ok = engine::disk::writeAll(fd, bytes.data(), half);
     if (ok) reach("write-half", path);
-    ok = ok && writeAll(fd, bytes.data() + half, bytes.size() - half);
+    ok = ok && engine::disk::writeAll(fd, bytes.data() + half, bytes.size() - half);
     if (ok) reach("written", path);
     if (!ok) {
         fail(error, "cannot write", temp);
