@@ -189,13 +189,8 @@ TEST_F(HotUpdateTest, ServerFailuresEndInAnErrorBoxAndLeaveTheContentAlone) {
          [&](engine::FakeWebTransport& server) { server.serve(url("versions_2.json"), list + std::string(1000, ' ')); },
          "检测版本信息出错！错误代码Download size " + std::to_string(list.size() + 1000) + " mismatch to " +
              std::to_string(list.size())},
-        {"a disk too full for the manifests",
-         [](engine::FakeWebTransport&) { engine::disk::simulateFreeBytes(1 << 20); },
-         // What is left of the megabyte once the start has copied the package's manifest
-         // and fetched the list.
-         "检测版本信息出错！错误代码Not enough free space: " + content::Utility::formatBytes(v2.groups[0].version().size) +
-             " to download and 16 MB to keep free, " +
-             content::Utility::formatBytes((1 << 20) - v1.groups[0].version().size - list.size()) + " free"},
+        {"a disk too full for the manifests",  // refused before anything is fetched (the reason is logged)
+         [](engine::FakeWebTransport&) { engine::disk::simulateFreeBytes(1 << 20); }, "资源下载出错，请重启游戏！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -179,12 +179,11 @@ TEST_F(Faults, AFullDiskFailsTheUpdateAndKeepsTheOldContent) {
         if (!mounted) launch.fileSizeLimit = 1 << 20;
     });
     EXPECT_EQ(full.exitCode, 1) << describe(full);
-    // A small disk is refused before its first download (the manifests), a capped file fails
-    // while it is written.
-    if (mounted)
-        EXPECT_TRUE(contains(full.out, "检测版本信息出错！错误代码Not enough free space: ")) << describe(full);
-    else
-        EXPECT_TRUE(contains(full.out, "资源下载出错，请重启游戏！")) << describe(full);
+    EXPECT_TRUE(contains(full.out, "资源下载出错，请重启游戏！")) << describe(full);
+    // A small disk is refused before its first download, a capped file fails while written.
+    if (mounted) {
+        EXPECT_TRUE(contains(full.err, "Not enough free space: ")) << describe(full);
+    }
     expectVersion1Intact();
 
     if (mounted) {
