@@ -1,6 +1,6 @@
 #pragma once
 // A small HTTP server on loopback that answers however a test tells it to: wrong ranges,
-// stalls, abrupt ends, error statuses. One thread, one connection at a time; each request is
+// stalls, trickles, endless bodies, abrupt ends, error statuses. One thread, one connection at a time; each request is
 // recorded. The handler runs on the server's thread.
 //
 //   FaultServer server([](const FaultRequest& request, FaultConnection& connection) {

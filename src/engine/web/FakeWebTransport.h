@@ -7,7 +7,8 @@
 //   engine::WebRequests::setTransport(fake);
 //   fake->serve("http://cdn/a.bundle", bytes);   // 200, and 206 for "Range: bytes=N-"
 //
-// Main thread only: begin() delivers at once, so a request is seen done at the next poll().
+// Main thread only: begin() delivers at once, so a request is seen done at the next poll()
+// (a file target hashing a body over 256 KiB a moment later, once the hash is in).
 #include <cstddef>
 #include <map>
 #include <memory>
