@@ -30,8 +30,9 @@ void BodyHasher::feed(const char* data, size_t size) {
     piece.assign(data, size);
     queuedBytes_ += size;
     queue_.push_back(std::move(piece));
+    const bool wake = queuedBytes_ >= kWakeBytes;
     lock.unlock();
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void BodyHasher::finish(Done done) {
@@ -47,7 +48,7 @@ void BodyHasher::run() {
     Md5 md5;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || finishing_ || !queue_.empty(); });
+        wake_.wait(lock, [&] { return stop_ || finishing_ || queuedBytes_ >= kWakeBytes; });
         if (stop_) return;
         if (queue_.empty()) break;  // finishing, and everything is hashed
         std::string piece = std::move(queue_.front());

@@ -18,6 +18,9 @@ namespace engine {
 class BodyHasher {
 public:
     static constexpr size_t kMaxQueuedBytes = 8 << 20;
+    // The hasher is woken once this much waits (or at the end): a wake per network piece
+    // would cost more than the hashing.
+    static constexpr size_t kWakeBytes = 512 << 10;
     using Done = std::function<void(std::string digest)>;
 
     BodyHasher();
