@@ -1,21 +1,67 @@
 #include "engine/web/BodyHasher.h"
 
+#include <thread>
 #include <utility>
 
 #include "engine/hash/Md5.h"
 
 namespace engine {
+namespace {
 
-BodyHasher::BodyHasher() : thread_([this] { run(); }) {}
+// Threads kept for hashers. A job never waits behind another (a hasher runs until its
+// transfer ends, and the transfer may wait for its own hasher): a new thread starts
+// whenever the jobs outnumber the idle threads. Never destroyed: idle threads wait for
+// ever, and the process ends with them.
+class HashThreads {
+public:
+    static HashThreads& instance() {
+        static auto* threads = new HashThreads();
+        return *threads;
+    }
+
+    void run(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (jobs_.size() > idle_) {
+            std::thread([this] { serve(); }).detach();
+        } else {
+            wake_.notify_one();
+        }
+    }
+
+private:
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [&] { return !jobs_.empty(); });
+            --idle_;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    size_t idle_ = 0;
+};
+
+}  // namespace
+
+BodyHasher::BodyHasher() {
+    HashThreads::instance().run([this] { run(); });
+}
 
 BodyHasher::~BodyHasher() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    stop_ = true;
     wake_.notify_one();
     drained_.notify_all();
-    thread_.join();
+    drained_.wait(lock, [&] { return ended_; });
 }
 
 void BodyHasher::feed(const char* data, size_t size) {
@@ -47,10 +93,14 @@ void BodyHasher::finish(Done done) {
 void BodyHasher::run() {
     Md5 md5;
     std::unique_lock lock(mutex_);
+    Done done;
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || finishing_ || queuedBytes_ >= kWakeBytes; });
-        if (stop_) return;
-        if (queue_.empty()) break;  // finishing, and everything is hashed
+        if (stop_) break;
+        if (queue_.empty()) {  // finishing, and everything is hashed
+            done = std::move(done_);
+            break;
+        }
         std::string piece = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
@@ -58,11 +108,16 @@ void BodyHasher::run() {
         lock.lock();
         queuedBytes_ -= piece.size();
         spare_.push_back(std::move(piece));
-        drained_.notify_one();
+        drained_.notify_all();
     }
-    Done done = std::move(done_);
-    lock.unlock();
-    if (done) done(md5.finish());
+    if (done) {
+        lock.unlock();
+        done(md5.finish());
+        lock.lock();
+    }
+    // The last touch of this object: its destructor may run once the lock is released.
+    ended_ = true;
+    drained_.notify_all();
 }
 
 }  // namespace engine

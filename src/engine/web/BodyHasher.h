@@ -2,7 +2,8 @@
 // The MD5 of a transfer's body, computed beside the transport instead of on its thread: the
 // transport hands over a copy of each piece it stored and goes on receiving while a thread
 // of the hasher's own digests it. So several transfers hash on several cores, and the file
-// is never read back. At most kMaxQueuedBytes wait; beyond that, feed() waits for the
+// is never read back. The threads are kept for later hashers (starting one per transfer
+// would cost a good part of the hashing); every hasher has one to itself while it lives. At most kMaxQueuedBytes wait; beyond that, feed() waits for the
 // hasher to catch up.
 #include <condition_variable>
 #include <cstddef>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -45,7 +45,7 @@ private:
     Done done_;
     bool finishing_ = false;
     bool stop_ = false;
-    std::thread thread_;
+    bool ended_ = false;  // run() has returned: the thread is back with the others
 };
 
 }  // namespace engine
