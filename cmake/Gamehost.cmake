@@ -1,5 +1,7 @@
 # Shared helpers for the project's targets.
 
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
 # Our own code is warning-clean; third-party headers come in as SYSTEM.
 function(gamehost_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -25,6 +27,7 @@ function(gamehost_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  gamehost_owns(${name} ${ARG_DIR})
 endfunction()
 
 # gamehost_test(NAME DIR <dir> DEPS <targets...> [LABELS <labels...>])

@@ -1,14 +1,14 @@
-#include "pack/AssetCompiler.h"
+#include "compile/AssetCompiler.h"
 
 #include <algorithm>
 #include <set>
 
 #include <fmt/format.h>
 
-#include "pack/LuaChunkCompiler.h"
-#include "pack/PackError.h"
-#include "pack/RecordCompiler.h"
-#include "pack/SourceLookup.h"
+#include "compile/LuaChunkCompiler.h"
+#include "compile/PackError.h"
+#include "compile/RecordCompiler.h"
+#include "compile/SourceLookup.h"
 
 namespace pack {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "compile/AssetPlan.h"
+#include "compile/PropertySource.h"
 #include "engine/bundle/Records.h"
-#include "pack/AssetPlan.h"
-#include "pack/PropertySource.h"
 
 namespace pack {
 

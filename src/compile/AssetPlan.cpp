@@ -1,4 +1,4 @@
-#include "pack/AssetPlan.h"
+#include "compile/AssetPlan.h"
 
 #include <algorithm>
 #include <map>
@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "pack/PackError.h"
-#include "pack/PathPattern.h"
-#include "pack/SourceTree.h"
+#include "compile/PackError.h"
+#include "compile/PathPattern.h"
+#include "compile/SourceTree.h"
 
 namespace pack {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "compile/BuildDescription.h"
 #include "content/config/ContentTypes.h"
-#include "pack/BuildDescription.h"
 
 namespace pack {
 

@@ -1,10 +1,10 @@
-#include "pack/BuildDescription.h"
+#include "compile/BuildDescription.h"
 
 #include <fmt/format.h>
 
+#include "compile/JsonInput.h"
+#include "compile/PackError.h"
 #include "content/config/SafeFileName.h"
-#include "pack/JsonInput.h"
-#include "pack/PackError.h"
 
 namespace pack {
 namespace {

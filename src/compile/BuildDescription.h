@@ -14,6 +14,9 @@
 
 namespace pack {
 
+// The description's file at the top of a source tree, unless the packer is given another.
+inline constexpr const char* defaultDescriptionName = "pack.json";
+
 struct BundleDescription {
     std::string name;
     std::vector<std::string> assets;  // path patterns, in description order

@@ -1,4 +1,4 @@
-#include "pack/BytecodeCanonicalizer.h"
+#include "compile/BytecodeCanonicalizer.h"
 
 #include <algorithm>
 #include <cstdint>

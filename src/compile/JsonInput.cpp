@@ -1,4 +1,4 @@
-#include "pack/JsonInput.h"
+#include "compile/JsonInput.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <rapidjson/error/en.h>
 
-#include "pack/PackError.h"
+#include "compile/PackError.h"
 
 namespace pack {
 namespace {

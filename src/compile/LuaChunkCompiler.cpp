@@ -1,8 +1,8 @@
-#include "pack/LuaChunkCompiler.h"
+#include "compile/LuaChunkCompiler.h"
 
 #include <lua.hpp>
 
-#include "pack/BytecodeCanonicalizer.h"
+#include "compile/BytecodeCanonicalizer.h"
 
 namespace pack {
 namespace {

@@ -1,10 +1,10 @@
-#include "pack/PathPattern.h"
+#include "compile/PathPattern.h"
 
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "pack/PackError.h"
+#include "compile/PackError.h"
 
 namespace pack {
 namespace {

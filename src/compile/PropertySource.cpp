@@ -1,4 +1,4 @@
-#include "pack/PropertySource.h"
+#include "compile/PropertySource.h"
 
 #include <fmt/format.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "compile/JsonInput.h"
 #include "engine/bundle/PropertyValue.h"
-#include "pack/JsonInput.h"
 
 namespace pack {
 

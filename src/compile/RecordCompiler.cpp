@@ -1,14 +1,14 @@
-#include "pack/RecordCompiler.h"
+#include "compile/RecordCompiler.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "compile/JsonInput.h"
+#include "compile/PackError.h"
 #include "engine/bundle/BundleFormat.h"
 #include "engine/bundle/RecordCodec.h"
-#include "pack/JsonInput.h"
-#include "pack/PackError.h"
 
 namespace pack {
 namespace {

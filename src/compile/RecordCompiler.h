@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "compile/PropertySource.h"
+#include "compile/SourceLookup.h"
 #include "engine/bundle/Records.h"
-#include "pack/PropertySource.h"
-#include "pack/SourceLookup.h"
 
 namespace pack {
 

@@ -5,8 +5,8 @@
 // on the disk, one file at a time.
 #include <string>
 
-#include "pack/AssetPlan.h"
-#include "pack/SourceTree.h"
+#include "compile/AssetPlan.h"
+#include "compile/SourceTree.h"
 
 namespace pack {
 

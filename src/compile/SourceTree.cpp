@@ -1,4 +1,4 @@
-#include "pack/SourceTree.h"
+#include "compile/SourceTree.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "compile/PackError.h"
 #include "content/config/FileAccess.h"
-#include "pack/PackError.h"
 
 namespace pack {
 namespace {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "compile/PackError.h"
 #include "content/catalogue/Manifest.h"
 #include "content/catalogue/PackageAssets.h"
 #include "content/catalogue/UpdateInfo.h"
@@ -15,7 +16,6 @@
 #include "content/config/Json.h"
 #include "content/config/Utility.h"
 #include "engine/bundle/BundleWriter.h"
-#include "pack/PackError.h"
 
 namespace pack {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/AssetCompiler.h"
+#include "compile/AssetCompiler.h"
 
 namespace pack {
 

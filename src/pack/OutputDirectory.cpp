@@ -13,9 +13,9 @@
 
 #include <fmt/format.h>
 
+#include "compile/PackError.h"
 #include "content/config/FileAccess.h"
 #include "content/config/SafeFileName.h"
-#include "pack/PackError.h"
 
 namespace pack {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "compile/AssetCompiler.h"
+#include "compile/AssetPlan.h"
+#include "compile/BuildDescription.h"
+#include "compile/PackError.h"
+#include "compile/SourceTree.h"
 #include "content/config/FileAccess.h"
-#include "pack/AssetCompiler.h"
-#include "pack/AssetPlan.h"
-#include "pack/BuildDescription.h"
 #include "pack/OutputDirectory.h"
-#include "pack/PackError.h"
-#include "pack/SourceTree.h"
 
 namespace pack {
 namespace {

@@ -31,8 +31,6 @@ struct PackResult {
     std::vector<std::string> unselected;
 };
 
-inline constexpr const char* defaultDescriptionName = "pack.json";
-
 PackResult packContent(const PackOptions& options);
 
 }  // namespace pack

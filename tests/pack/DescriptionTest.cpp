@@ -1,8 +1,8 @@
 // Defaults of the build description that change what the package says, and the time forms.
 #include <gtest/gtest.h>
 
-#include "pack/BuildDescription.h"
-#include "pack/PackError.h"
+#include "compile/BuildDescription.h"
+#include "compile/PackError.h"
 
 namespace pack {
 namespace {

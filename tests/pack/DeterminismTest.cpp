@@ -3,8 +3,8 @@
 #include <lua.hpp>
 
 #include "PackFixture.h"
-#include "pack/BytecodeCanonicalizer.h"
-#include "pack/LuaChunkCompiler.h"
+#include "compile/BytecodeCanonicalizer.h"
+#include "compile/LuaChunkCompiler.h"
 
 namespace pack::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "PackFixture.h"
+#include "compile/BuildDescription.h"
 #include "content/catalogue/Manifest.h"
 #include "content/catalogue/PackageAssets.h"
 #include "content/catalogue/UpdateInfo.h"
@@ -13,7 +14,6 @@
 #include "content/config/Utility.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/RecordCodec.h"
-#include "pack/BuildDescription.h"
 #include "pack/CatalogueBuilder.h"
 
 namespace pack::testing {

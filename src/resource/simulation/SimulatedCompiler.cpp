@@ -3,15 +3,15 @@
 #include <map>
 #include <set>
 
+#include "compile/AssetCompiler.h"
+#include "compile/PackError.h"
+#include "compile/RecordCompiler.h"
+#include "compile/SourceLookup.h"
 #include "content/config/Assets.h"
 #include "content/config/FileAccess.h"
 #include "engine/bundle/EntryDecoder.h"
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/bundle/ObjectTreeBuilder.h"
-#include "pack/AssetCompiler.h"
-#include "pack/PackError.h"
-#include "pack/RecordCompiler.h"
-#include "pack/SourceLookup.h"
 #include "resource/simulation/SimulatedTree.h"
 
 namespace resource {

@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "compile/BuildDescription.h"
+#include "compile/PackError.h"
+#include "compile/PathPattern.h"
+#include "compile/SourceTree.h"
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
 #include "content/config/FileAccess.h"
-#include "pack/BuildDescription.h"
-#include "pack/PackError.h"
-#include "pack/Packer.h"
-#include "pack/PathPattern.h"
-#include "pack/SourceTree.h"
 
 namespace resource {
 namespace {

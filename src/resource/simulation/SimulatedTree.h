@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/AssetPlan.h"
+#include "compile/AssetPlan.h"
 
 namespace resource {
 
