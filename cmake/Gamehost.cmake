@@ -13,7 +13,7 @@ endfunction()
 function(gamehost_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/tests?/")
+  list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/(.*/)?tests?/")  # below DIR: a checkout may lie in tests/
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
   endforeach()
