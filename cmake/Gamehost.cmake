@@ -74,22 +74,29 @@ function(gamehost_add_children)
   endforeach()
 endfunction()
 
-# gamehost_pack(NAME SRC OUT [DESCRIPTION FILE])
+# gamehost_pack(NAME SRC OUT [DESCRIPTION FILE] [SIGN_KEY FILE])
 # A target NAME (built by default) that packs the source tree SRC (relative to the current
 # source folder) into OUT (relative to the current binary folder) with the built gamehost:
 # OUT/Bundles/<channel> is the package (gamehost run --package OUT), OUT/Server the content
-# server's files; DESCRIPTION is a build description other than SRC/pack.json. Repacks when
-# a file below SRC, the description or the gamehost binary changes.
+# server's files; DESCRIPTION is a build description other than SRC/pack.json; SIGN_KEY a
+# publisher's private key (relative to the current binary folder) to sign the catalogue
+# with. Repacks when a file below SRC, the description, the key or the gamehost binary
+# changes.
 function(gamehost_pack name src out)
-  cmake_parse_arguments(PACK "" "DESCRIPTION" "" ${ARGN})
+  cmake_parse_arguments(PACK "" "DESCRIPTION;SIGN_KEY" "" ${ARGN})
   get_filename_component(src_dir ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(out_dir ${out} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${src_dir}/*)
   set(extra)
   if(PACK_DESCRIPTION)
     get_filename_component(description ${PACK_DESCRIPTION} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    set(extra --description ${description})
+    list(APPEND extra --description ${description})
     list(APPEND inputs ${description})
+  endif()
+  if(PACK_SIGN_KEY)
+    get_filename_component(sign_key ${PACK_SIGN_KEY} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND extra --sign-key ${sign_key})
+    list(APPEND inputs ${sign_key})
   endif()
   set(stamp ${out_dir}/.gamehost-pack)
   # The folder belongs to the build: a clean removes the packer's marker file but not the
@@ -101,4 +108,19 @@ function(gamehost_pack name src out)
     COMMENT "Packing ${src} into ${out}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${stamp})
+endfunction()
+
+# gamehost_keygen(DIR)
+# Makes a publisher key pair in DIR (relative to the current binary folder) once, when the
+# build first needs it: DIR/publisher.key signs (SIGN_KEY of gamehost_pack), DIR/publisher.pub
+# is its public text. The pair belongs to this build folder, never to the sources: a private
+# key in the repository would be a key everyone has.
+function(gamehost_keygen dir)
+  get_filename_component(key_dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  # No file dependency on the binary: a rebuilt gamehost keeps the key it signed with.
+  add_custom_command(OUTPUT ${key_dir}/publisher.key ${key_dir}/publisher.pub
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${key_dir}/publisher.key ${key_dir}/publisher.pub
+    COMMAND $<TARGET_FILE:gamehost> keygen ${key_dir}
+    COMMENT "Making a publisher key pair in ${dir}"
+    VERBATIM)
 endfunction()

@@ -17,5 +17,6 @@ Command execCommand(CLI::App& app);
 Command apiCommand(CLI::App& app);
 Command packCommand(CLI::App& app);
 Command newCommand(CLI::App& app);
+Command keygenCommand(CLI::App& app);
 
 }  // namespace gamehost

@@ -22,22 +22,24 @@ void warnUnselected(const std::string& sourceDir, const std::vector<std::string>
 
 }  // namespace
 
-int packTree(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile) {
-    pack::PackResult result = pack::packContent({sourceDir, outputDir, descriptionFile});
+int packTree(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile,
+             const std::string& signKeyFile) {
+    pack::PackResult result = pack::packContent({sourceDir, outputDir, descriptionFile, signKeyFile});
     if (!result.ok) {
         std::cerr << "gamehost pack: " << result.error << "\n";
         return 1;
     }
     const auto& s = result.summary;
     std::cout << "gamehost pack: " << outputDir << ": version " << s.versionText << ", " << s.groups << " group(s), "
-              << s.bundles << " bundle(s) (" << s.shippedBundles << " in the package), " << s.assets << " asset(s)" << std::endl;
+              << s.bundles << " bundle(s) (" << s.shippedBundles << " in the package), " << s.assets << " asset(s)"
+              << (signKeyFile.empty() ? "" : ", signed") << std::endl;
     warnUnselected(sourceDir, result.unselected);
     return 0;
 }
 
 Command packCommand(CLI::App& app) {
     struct Options {
-        std::string source, output, description;
+        std::string source, output, description, signKey;
     };
     auto options = std::make_shared<Options>();
     auto* cli = app.add_subcommand("pack", "pack a source tree into a package and a server folder (docs/PACKING.md)");
@@ -45,7 +47,11 @@ Command packCommand(CLI::App& app) {
     cli->add_option("output", options->output, "the output folder (replaced whole)")->type_name("OUT")->required();
     cli->add_option("--description", options->description, "the build description (default SRC/pack.json)")
         ->type_name("FILE");
-    return {cli, [options] { return packTree(options->source, options->output, options->description); }};
+    cli->add_option("--sign-key", options->signKey, "sign the catalogue with this private key (gamehost keygen)")
+        ->type_name("FILE");
+    return {cli, [options] {
+                return packTree(options->source, options->output, options->description, options->signKey);
+            }};
 }
 
 }  // namespace gamehost

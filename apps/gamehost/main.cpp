@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     app.allow_extras();
     std::vector<gamehost::Command> commands = {
         gamehost::runCommand(app),  gamehost::execCommand(app), gamehost::apiCommand(app),
-        gamehost::packCommand(app), gamehost::newCommand(app),
+        gamehost::packCommand(app), gamehost::newCommand(app), gamehost::keygenCommand(app),
     };
     for (auto& command : commands) command.cli->allow_extras();
 

@@ -168,6 +168,17 @@ void BM_HashJobOffTheFrame(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kHashFileBytes));
 }
 
+// What a signed catalogue adds to a bundle's check: the SHA-256 of the file.
+void BM_Sha256JobOffTheFrame(benchmark::State& state) {
+    const std::string& file = hashFile();
+    for (auto _ : state) {
+        content::FileHashJob job(file, engine::Digest::Kind::Sha256);
+        job.wait();
+        if (job.hash().size() != 64) state.SkipWithError("the SHA-256 job failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kHashFileBytes));
+}
+
 void BM_Md5sumBaseline(benchmark::State& state) {
     const std::string& file = hashFile();
     const std::string expected = content::Utility::computeHash(file);
@@ -341,6 +352,7 @@ void BM_CurlThenMd5sumBaseline(benchmark::State& state) { curlFetch(state, 0, tr
 // Three repetitions each; the ratios compare medians.
 BENCHMARK(BM_ComputeHash)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_HashJobOffTheFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_Sha256JobOffTheFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_Md5sumBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_DownloaderFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_EngineWebRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
@@ -357,6 +369,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     reporter.addRatio("computeHash speed / md5sum speed", "BM_Md5sumBaseline", "BM_ComputeHash");
     reporter.addRatio("hash job speed / md5sum speed", "BM_Md5sumBaseline", "BM_HashJobOffTheFrame");
+    reporter.addRatio("SHA-256 job speed / MD5 job speed", "BM_HashJobOffTheFrame", "BM_Sha256JobOffTheFrame");
     reporter.addRatio("downloader throughput / curl then md5sum throughput", "BM_CurlThenMd5sumBaseline",
                       "BM_DownloaderFetch");
     reporter.addCounterRatio("downloader CPU per GB / curl then md5sum CPU per GB", "BM_DownloaderFetch",

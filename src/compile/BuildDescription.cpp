@@ -5,6 +5,7 @@
 #include "compile/JsonInput.h"
 #include "compile/PackError.h"
 #include "content/config/SafeFileName.h"
+#include "content/trust/PublisherKey.h"
 
 namespace pack {
 namespace {
@@ -119,6 +120,19 @@ std::vector<PatternRule> parseLabels(const JsonNode& node) {
     return rules;
 }
 
+// Written as given into the application's launcher parameters, so a key that does not parse
+// fails the build rather than every update of the devices it ships to.
+std::vector<std::string> parsePublisherKeys(const JsonNode& node) {
+    std::vector<std::string> keys;
+    for (const auto& element : node.elements()) {
+        std::string why;
+        auto key = content::trust::PublisherKey::parse(element.asString(), &why);
+        if (!key) element.fail(why);
+        keys.push_back(key->text());
+    }
+    return keys;
+}
+
 int64_t parseTimestamp(const JsonNode& node) {
     if (node.value().IsString()) {
         auto time = parseUtcTime(node.asString());
@@ -178,7 +192,7 @@ BuildDescription BuildDescription::parse(const std::string& file, const std::str
     JsonNode root = document->root();
     root.expectObject({"channel", "versionHeader", "version", "timestamp", "updateInfoURL", "downloadURL",
                        "playerDownloadURL", "hotUpdate", "offlineMode", "encry", "maxRetryTimes", "maxDownloads",
-                       "scripts", "groups", "labels", "addressModes", "kinds"});
+                       "scripts", "groups", "labels", "addressModes", "kinds", "publisherKeys"});
     BuildDescription description;
     description.file = file;
     if (auto channel = root.member("channel")) {
@@ -234,6 +248,7 @@ BuildDescription BuildDescription::parse(const std::string& file, const std::str
     if (auto labels = root.member("labels")) description.labels = parseLabels(*labels);
     if (auto modes = root.member("addressModes")) description.addressModes = parseRules(*modes, addressModeNames, "address mode");
     if (auto kinds = root.member("kinds")) description.kinds = parseRules(*kinds, kindNames, "kind");
+    if (auto keys = root.member("publisherKeys")) description.publisherKeys = parsePublisherKeys(*keys);
     return description;
 }
 

@@ -66,6 +66,9 @@ struct BuildDescription {
     std::vector<PatternRule> labels;
     std::vector<PatternRule> addressModes;
     std::vector<PatternRule> kinds;
+    // The publishers whose signatures the application accepts ("ed25519:" + 64 hexadecimal
+    // digits), besides the key the build is signed with.
+    std::vector<std::string> publisherKeys;
 
     // Throws PackError naming the key at fault.
     static BuildDescription parse(const std::string& file, const std::string& text);

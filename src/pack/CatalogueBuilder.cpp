@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <span>
 
 #include <fmt/format.h>
 
@@ -14,8 +13,10 @@
 #include "content/catalogue/UpdateInfo.h"
 #include "content/catalogue/Versions.h"
 #include "content/config/Json.h"
-#include "content/config/Utility.h"
+#include "content/config/LauncherParam.h"
+#include "content/trust/ContentSignature.h"
 #include "engine/bundle/BundleWriter.h"
+#include "engine/hash/Digest.h"
 
 namespace pack {
 namespace {
@@ -26,10 +27,8 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-std::string md5(std::string_view bytes) {
-    return content::Utility::computeHash(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
+std::string md5(std::string_view bytes) { return engine::Digest::of(engine::Digest::Kind::Md5, bytes); }
+std::string sha256(std::string_view bytes) { return engine::Digest::of(engine::Digest::Kind::Sha256, bytes); }
 
 // Names end up as file names on case-insensitive disks too: unique regardless of case.
 void checkUniqueNames(const BuildDescription& description) {
@@ -81,6 +80,31 @@ std::string channelFolder(const BuildDescription& description) {
     return description.channel.empty() ? "Bundles/" : "Bundles/" + description.channel + "/";
 }
 
+// The application's launcher parameters, for a build that names publisher keys (its own
+// signing key first): without them an application would take unsigned content.
+void addLauncherParam(const BuildDescription& description, const content::trust::SigningKey* signingKey,
+                      std::vector<OutputFile>& files) {
+    content::LauncherParam param;
+    param.channel = description.channel;
+    if (signingKey) param.publisherKeys.push_back(signingKey->publicKey().text());
+    for (const auto& key : description.publisherKeys)
+        if (std::find(param.publisherKeys.begin(), param.publisherKeys.end(), key) == param.publisherKeys.end())
+            param.publisherKeys.push_back(key);
+    if (param.publisherKeys.empty()) return;
+    files.push_back({std::string(launcherParamPath), content::json::toJson(param)});
+}
+
+// A detached signature beside each catalogue file the host downloads.
+void addSignatures(const std::vector<std::string>& paths, const content::trust::SigningKey& signingKey,
+                   std::vector<OutputFile>& files) {
+    for (const auto& path : paths) {
+        auto file = std::find_if(files.begin(), files.end(), [&](const OutputFile& f) { return f.path == path; });
+        auto signature = signingKey.sign(file->bytes);
+        if (!signature) throw PackError(fmt::format("{}: libcrypto could not sign it", path));
+        files.push_back({path + std::string(content::trust::signatureSuffix), signature->text()});
+    }
+}
+
 }  // namespace
 
 std::string encryPrefix(const std::string& bundleName) {
@@ -91,14 +115,18 @@ std::string encryPrefix(const std::string& bundleName) {
 }
 
 BuiltCatalogue buildCatalogue(const BuildDescription& description, const AssetPlan& plan,
-                              const std::vector<CompiledAsset>& compiled) {
+                              const std::vector<CompiledAsset>& compiled, const content::trust::SigningKey* signingKey) {
     checkUniqueNames(description);
     BuiltCatalogue out;
     const std::string package = channelFolder(description);
     const std::string server = "Server/";
+    // A signed build adds each file's SHA-256 beside its MD5 and signs what the host downloads.
+    const bool signing = signingKey != nullptr;
+    std::vector<std::string> downloadedCatalogue;
     auto addBoth = [&](const std::string& name, const std::string& bytes) {
         out.files.push_back({package + name, bytes});
         out.files.push_back({server + name, bytes});
+        downloadedCatalogue.push_back(server + name);
     };
 
     content::Versions versions;
@@ -125,6 +153,7 @@ BuiltCatalogue buildCatalogue(const BuildDescription& description, const AssetPl
             auto& record = built.record;
             record.bundleName = about.name;
             record.hash = md5(built.bytes);
+            if (signing) record.sha256 = sha256(built.bytes);
             record.size = built.bytes.size();
             record.file = lowerCase(about.name) + "_" + record.hash + ".bundle";
             record.buildPath = about.buildPath.value_or(about.shipped ? content::EBuildPath::LocalPath
@@ -171,6 +200,7 @@ BuiltCatalogue buildCatalogue(const BuildDescription& description, const AssetPl
         version->minVer = group.description->minVer;
         version->name = group.description->name;
         version->hash = md5(manifestJson);
+        if (signing) version->sha256 = sha256(manifestJson);
         version->size = manifestJson.size();
         version->file = version->getFileName();
         addBoth(version->file, manifestJson);
@@ -187,12 +217,15 @@ BuiltCatalogue buildCatalogue(const BuildDescription& description, const AssetPl
     content::UpdateInfo updateInfo;
     updateInfo.file = sorted.getFilename();
     updateInfo.hash = md5(versionsJson);
+    if (signing) updateInfo.sha256 = sha256(versionsJson);
     updateInfo.size = versionsJson.size();
     updateInfo.version = out.summary.versionText;
     updateInfo.downloadURL = description.downloadURL;
     updateInfo.playerDownloadURL = description.playerDownloadURL;
     out.files.push_back({server + updateInfo.file, versionsJson});
     out.files.push_back({server + std::string(content::UpdateInfo::fileName), content::json::toJson(updateInfo)});
+    downloadedCatalogue.push_back(server + updateInfo.file);
+    downloadedCatalogue.push_back(server + std::string(content::UpdateInfo::fileName));
 
     content::PackageAssets packageAssets;
     packageAssets.channel = description.channel;
@@ -206,6 +239,8 @@ BuiltCatalogue buildCatalogue(const BuildDescription& description, const AssetPl
     packageAssets.hotUpdate = description.hotUpdate;
     packageAssets.encry = description.encry;
     out.files.push_back({package + std::string(content::PackageAssets::fileName), content::json::toJson(packageAssets)});
+    if (signing) addSignatures(downloadedCatalogue, *signingKey, out.files);
+    addLauncherParam(description, signingKey, out.files);
 
     std::sort(out.files.begin(), out.files.end(), [](const OutputFile& a, const OutputFile& b) { return a.path < b.path; });
     return out;

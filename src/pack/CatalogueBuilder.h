@@ -8,11 +8,17 @@
 //   Bundles/<channel>/packageassets.json, versions.json, every manifest, shipped bundles
 //   Server/updateInfo.json, versions_<text form>.json (= versions.json), versions.json,
 //          every manifest, every bundle
+//   Resources/LauncherParam.json, when the build names publisher keys or is signed
+//
+// Signed with a key, the build adds the SHA-256 of every bundle, manifest and version list
+// beside its MD5, and "<file>.sig" beside each catalogue file under Server/. Unsigned, the
+// output is what it was before signing existed, byte for byte.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "compile/AssetCompiler.h"
+#include "content/trust/SigningKey.h"
 
 namespace pack {
 
@@ -34,11 +40,14 @@ struct BuiltCatalogue {
     CatalogueSummary summary;
 };
 
+inline constexpr std::string_view launcherParamPath = "Resources/LauncherParam.json";
+
 // Bundle files start with this many bytes that are not part of the bundle when `encry` is on.
 inline constexpr size_t encryPrefixSize = 235;
 
 BuiltCatalogue buildCatalogue(const BuildDescription& description, const AssetPlan& plan,
-                              const std::vector<CompiledAsset>& compiled);
+                              const std::vector<CompiledAsset>& compiled,
+                              const content::trust::SigningKey* signingKey = nullptr);
 
 // The prefix written ahead of a bundle's bytes: filler derived from the bundle's name.
 std::string encryPrefix(const std::string& bundleName);

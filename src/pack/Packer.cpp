@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
+
+#include <openssl/crypto.h>
 
 #include <fmt/format.h>
 
@@ -65,6 +68,21 @@ std::vector<std::string> unselectedFiles(const SourceTree& tree, const AssetPlan
     return files;
 }
 
+std::optional<content::trust::SigningKey> readSigningKey(const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    std::string text, error;
+    switch (content::readWholeFile(file, text, error)) {
+        case content::ReadResult::Read: break;
+        case content::ReadResult::Missing: throw PackError(fmt::format("{}: the signing key is missing", file));
+        case content::ReadResult::Failed:
+            throw PackError(fmt::format("{}: cannot read the signing key ({})", file, error));
+    }
+    auto key = content::trust::SigningKey::fromPem(text, &error);
+    OPENSSL_cleanse(text.data(), text.size());
+    if (!key) throw PackError(fmt::format("{}: {} (gamehost keygen makes one)", file, error));
+    return key;
+}
+
 }  // namespace
 
 PackResult packContent(const PackOptions& options) {
@@ -83,10 +101,11 @@ PackResult packContent(const PackOptions& options) {
         output.checkReplaceable();
 
         BuildDescription description = BuildDescription::parse(descriptionFile, readDescription(descriptionFile));
+        std::optional<content::trust::SigningKey> signingKey = readSigningKey(options.signKeyFile);
         SourceTree tree = SourceTree::scan(options.sourceDir, descriptionFile);
         AssetPlan plan = AssetPlan::make(description, tree);
         std::vector<CompiledAsset> compiled = compileAssets(description, plan, tree);
-        BuiltCatalogue catalogue = buildCatalogue(description, plan, compiled);
+        BuiltCatalogue catalogue = buildCatalogue(description, plan, compiled, signingKey ? &*signingKey : nullptr);
 
         output.commit(catalogue.files, fmt::format("written by gamehost pack\nversion {}\n", catalogue.summary.versionText));
         result.summary = catalogue.summary;

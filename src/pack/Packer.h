@@ -8,7 +8,8 @@
 //
 // Packing is all or nothing: every source is read, compiled and checked, and every output
 // file built in memory, before anything is written; the output folder is then replaced as
-// one step. The same sources always give the same bytes.
+// one step. The same sources always give the same bytes (Ed25519 signatures are
+// deterministic too).
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct PackOptions {
     std::string sourceDir;
     std::string outputDir;
     std::string descriptionFile;  // default: <sourceDir>/pack.json
+    std::string signKeyFile = {}; // a publisher's private key (gamehost keygen); empty: unsigned
 };
 
 struct PackResult {

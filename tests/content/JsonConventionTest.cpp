@@ -69,6 +69,31 @@ TEST(JsonConvention, ReadThenWriteIsByteForByte) {
     EXPECT_EQ(back.version, package.version);
 }
 
+TEST(JsonConvention, OptionalKeysAreWrittenOnlyWhenGivenAndReadInAnyPlace) {
+    // Signed builds add a SHA-256 beside each MD5 and the launcher parameters' keys; without
+    // them the bytes are those of the defaults above.
+    UpdateInfo info;
+    info.hash = "ab";
+    info.sha256 = "cd";
+    EXPECT_EQ(json::toJson(info),
+              R"({"file":"","hash":"ab","sha256":"cd","size":0,"version":"","downloadURL":"","playerDownloadURL":""})");
+    ManifestBundle bundle;
+    bundle.sha256 = "ef";
+    EXPECT_EQ(json::toJson(bundle),
+              R"({"bundleName":"","hash":"","sha256":"ef","size":0,"depends":[],"file":"","buildPath":0,"packType":""})");
+    LauncherParam param;
+    param.publisherKeys = {"ed25519:00"};
+    EXPECT_EQ(json::toJson(param),
+              R"({"release":false,"aab":false,"channel":"taptap","unZipSize":0,"publisherKeys":["ed25519:00"]})");
+
+    Version version;
+    std::string error;
+    ASSERT_TRUE(json::fromJson(R"({"size":3,"sha256":"99","name":"a","hash":"11"})", version, error)) << error;
+    EXPECT_EQ(version.sha256, "99");
+    EXPECT_EQ(version.hash, "11");
+    EXPECT_EQ(version.size, 3u);
+}
+
 TEST(JsonConvention, MissingKeysKeepDefaultsUnknownKeysAreSkipped) {
     Manifest manifest;
     std::string error;

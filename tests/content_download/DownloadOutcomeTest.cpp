@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "DownloadFixture.h"
 #include "content/config/TransferLimits.h"
 #include "content/download/DownloadErrors.h"
+#include "engine/hash/Digest.h"
 
 namespace content::testing {
 namespace {
@@ -154,6 +158,49 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CutOff", kBody.substr(0, 300), 1000, false, "Connection reset by peer",
                     "Connection reset by peer", kBody.substr(0, 300)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadOutcome, TheSha256OfASignedCatalogueIsCheckedAfterTheMd5AtOnceOrOffTheFrame) {
+    // A file whose MD5 matches and whose SHA-256 does not is one made to collide.
+    const std::string body = pattern(3000, 5);
+    const std::string sha256 = engine::Digest::of(engine::Digest::Kind::Sha256, body);
+    const std::string other = engine::Digest::of(engine::Digest::Kind::Sha256, std::string_view("other"));
+    struct Case {
+        const char* name;
+        uint64_t inlineLimit;  // 0: a worker thread hashes the file
+        std::string md5, sha256;
+        bool success;
+    } cases[] = {
+        {"at once, both right", 1 << 20, md5(body), sha256, true},
+        {"at once, SHA-256 wrong", 1 << 20, md5(body), other, false},
+        {"off the frame, SHA-256 wrong", 0, md5(body), other, false},
+        {"off the frame, both right", 0, md5(body), sha256, true},
+        {"SHA-256 alone, wrong", 1 << 20, "", other, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Downloader::setInlineHashLimit(c.inlineLimit);
+        const std::string file = "f" + std::to_string(n++) + ".bin";
+        fake->serve(url(file), body);
+        auto content = DownloadContent::getContent(url(file), savePath(file), c.md5, body.size(), c.sha256);
+        auto request = Downloader::downloadAsync(content);
+        // The hash worker takes real time.
+        for (int i = 0; i < 5000 && !request->isDone(); ++i) {
+            frame();
+            if (!request->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(request->isDone());
+        if (c.success) {
+            EXPECT_EQ(request->result, EResult::Success) << request->error;
+            EXPECT_EQ(readFile(savePath(file)), body);
+            continue;
+        }
+        EXPECT_EQ(request->result, EResult::Failed);
+        EXPECT_EQ(request->error, DownloadErrors::sha256Mismatch(sha256, other));
+        EXPECT_FALSE(exists(savePath(file)));
+        EXPECT_TRUE(log.contains("Refused " + url(file) + ": Download sha256 " + sha256 + " mismatch to " + other));
+    }
+}
 
 TEST_F(DownloadOutcome, EmptyAnswerWithoutSizeOrHashSucceedsWithAnEmptyFile) {
     fake->serve(url("empty.txt"), "");

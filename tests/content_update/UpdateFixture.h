@@ -91,6 +91,7 @@ protected:
         list.timestamp = timestamp;
         std::string bytes = json::toJson(list);
         fake->serve(url(file), bytes);
+        listBytes[file] = bytes;
         UpdateInfo info;
         info.file = file;
         info.hash = md5(bytes);
@@ -98,6 +99,7 @@ protected:
         return info;
     }
     std::map<std::string, std::string> manifestBytes;
+    std::map<std::string, std::string> listBytes;
 
     template <class Done>
     bool runUntil(Done done, int limit = 60) {

@@ -57,7 +57,7 @@ bool DownloadSizeRequest::wanted(const ManifestBundle& bundle) const {
 void DownloadSizeRequest::add(const ManifestBundle& bundle) {
     // Catalogue names were checked when the manifest loaded; a name refused here is logged
     // and left out rather than downloaded somewhere unexpected.
-    auto content = DownloadContent::getContentOfFile(bundle.file, bundle.hash, bundle.size);
+    auto content = DownloadContent::getContentOfBundle(bundle);
     if (!content) return;
     content->status = DownloadContent::EStatus::Default;
     _contents.push_back(content);

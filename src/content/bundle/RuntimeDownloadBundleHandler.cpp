@@ -24,7 +24,7 @@ void RuntimeDownloadBundleHandler::onStart(BundleRequest& bundleRequest) {
     // The same URL and save path the plain concatenation gives, with the name checked once
     // more where it becomes a path.
     std::string refused;
-    auto content = DownloadContent::getContentOfFile(bundle.file, bundle.hash, bundle.size, &refused);
+    auto content = DownloadContent::getContentOfBundle(bundle, &refused);
     if (!content) {
         bundleRequest.setResult(Request::EResult::Failed, refused);
         return;

@@ -7,6 +7,7 @@ const json::RecordSchema& ManifestBundle::jsonSchema() {
                                            {
                                                json::field<&ManifestBundle::bundleName>("bundleName"),
                                                json::field<&ManifestBundle::hash>("hash"),
+                                               json::optionalField<&ManifestBundle::sha256>("sha256"),
                                                json::field<&ManifestBundle::size>("size"),
                                                json::field<&ManifestBundle::depends>("depends"),
                                                json::field<&ManifestBundle::file>("file"),

@@ -16,6 +16,7 @@ class Manifest;
 struct ManifestBundle {
     std::string bundleName;         // key of the open-bundle registry
     std::string hash;               // MD5 of the file; also how the package marks it shipped
+    std::string sha256;             // SHA-256 of the file, written by signed builds only
     uint64_t size = 0;
     std::vector<int32_t> depends;   // positions in the manifest's bundles, opened first
     std::string file;               // under the package and download directories and the server

@@ -17,6 +17,7 @@ const json::RecordSchema& UpdateInfo::jsonSchema() {
                                            {
                                                json::field<&UpdateInfo::file>("file"),
                                                json::field<&UpdateInfo::hash>("hash"),
+                                               json::optionalField<&UpdateInfo::sha256>("sha256"),
                                                json::field<&UpdateInfo::size>("size"),
                                                json::field<&UpdateInfo::version>("version"),
                                                json::field<&UpdateInfo::downloadURL>("downloadURL"),

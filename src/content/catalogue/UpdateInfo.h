@@ -12,6 +12,7 @@ struct UpdateInfo {
 
     std::string file;  // the version list, relative to the server's download URL
     std::string hash;  // its MD5; empty: not verified
+    std::string sha256;  // its SHA-256, written by signed builds only; empty: not verified
     uint64_t size = 0;
     std::string version;            // carried, not read by the host
     std::string downloadURL;        // carried, not read by the host

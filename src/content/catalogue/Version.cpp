@@ -19,6 +19,7 @@ const json::RecordSchema& Version::jsonSchema() {
                                                json::field<&Version::name>("name"),
                                                json::field<&Version::file>("file"),
                                                json::field<&Version::hash>("hash"),
+                                               json::optionalField<&Version::sha256>("sha256"),
                                                json::field<&Version::size>("size"),
                                            }};
     return schema;

@@ -20,6 +20,7 @@ struct Version {
     std::string name;    // unique within a list; key of the list's index
     std::string file;    // manifest file, relative to the package and download dirs and the server
     std::string hash;    // MD5 of the manifest file
+    std::string sha256;  // its SHA-256, written by signed builds only
     uint64_t size = 0;
     std::shared_ptr<Manifest> manifest;  // attached once loaded; not serialized
 

@@ -101,6 +101,9 @@ public:
         const auto& fields = top.schema->fields;
         if (top.next < fields.size() && fields[top.next].name == key) {
             top.field = &fields[top.next++];
+        } else if (top.next + 1 < fields.size() && fields[top.next].omitWhenEmpty && fields[top.next + 1].name == key) {
+            top.field = &fields[top.next + 1];  // an optional key left out
+            top.next += 2;
         } else {
             top.field = top.schema->find(key);
             if (top.field) top.next = static_cast<uint32_t>(top.field - fields.data()) + 1;

@@ -19,6 +19,9 @@ struct RecordSchema;
 struct FieldDescriptor {
     std::string_view name;
     FieldKind kind{};
+    // Written only when not empty (texts and lists): keys added to a format later, so that
+    // records that do not use them keep their bytes.
+    bool omitWhenEmpty = false;
     void* (*address)(void* record) = nullptr;
     const void* (*constAddress)(const void* record) = nullptr;
     // Enum32: enumerations are carried as their int32 value.
@@ -143,6 +146,14 @@ FieldDescriptor field(std::string_view name) {
     } else {
         static_assert(sizeof(M) == 0, "field type has no JSON form");
     }
+    return d;
+}
+
+// A field written only when it is not empty; readers that do not know its key ignore it.
+template <auto Member>
+FieldDescriptor optionalField(std::string_view name) {
+    FieldDescriptor d = field<Member>(name);
+    d.omitWhenEmpty = true;
     return d;
 }
 

@@ -10,9 +10,21 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 void writeString(Writer& w, const std::string& s) { w.String(s.data(), static_cast<rapidjson::SizeType>(s.size())); }
 
+bool isEmpty(const FieldDescriptor& f, const void* record) {
+    const void* at = f.constAddress(record);
+    switch (f.kind) {
+        case FieldKind::String: return static_cast<const std::string*>(at)->empty();
+        case FieldKind::StringList: return static_cast<const std::vector<std::string>*>(at)->empty();
+        case FieldKind::Int32List: return static_cast<const std::vector<int32_t>*>(at)->empty();
+        case FieldKind::RecordList: return f.listSize(at) == 0;
+        default: return false;
+    }
+}
+
 void writeObject(Writer& w, const RecordSchema& schema, const void* record) {
     w.StartObject();
     for (const FieldDescriptor& f : schema.fields) {
+        if (f.omitWhenEmpty && isEmpty(f, record)) continue;
         w.Key(f.name.data(), static_cast<rapidjson::SizeType>(f.name.size()));
         const void* at = f.kind == FieldKind::Enum32 ? nullptr : f.constAddress(record);
         switch (f.kind) {

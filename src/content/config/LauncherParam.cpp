@@ -59,6 +59,7 @@ const json::RecordSchema& LauncherParam::jsonSchema() {
                                                json::field<&LauncherParam::aab>("aab"),
                                                json::field<&LauncherParam::channel>("channel"),
                                                json::field<&LauncherParam::unZipSize>("unZipSize"),
+                                               json::optionalField<&LauncherParam::publisherKeys>("publisherKeys"),
                                            }};
     return schema;
 }

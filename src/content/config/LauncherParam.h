@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/config/JsonSchema.h"
 
@@ -15,6 +16,10 @@ struct LauncherParam {
     bool aab = false;            // answers the scripts' "is this a release build" question
     std::string channel = "taptap";
     int64_t unZipSize = 0;       // total against which unpacking progress is shown
+    // The publishers whose signatures content from the server must carry ("ed25519:" and 64
+    // hexadecimal digits each; several while a key is rotated). None: content is taken
+    // unsigned, as before signing existed (docs/UPDATE.md).
+    std::vector<std::string> publisherKeys;
 
     // Loaded on first use and kept. A missing file gives the defaults; so does one that does
     // not parse (logged; it is package content, so it is not deleted).

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "content/catalogue/ManifestRecords.h"
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
 #include "content/config/SafeFileName.h"
@@ -9,6 +10,7 @@
 #include "content/download/DownloadErrors.h"
 #include "content/download/DownloadRequest.h"
 #include "engine/file/ConfinedPath.h"
+#include "content/trust/PublisherTrust.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
@@ -28,7 +30,7 @@ Registry& registry() {
 }  // namespace
 
 std::shared_ptr<DownloadContent> DownloadContent::getContent(const std::string& url, std::string savePath,
-                                                             std::string hash, uint64_t size) {
+                                                             std::string hash, uint64_t size, std::string sha256) {
     auto& contents = registry();
     auto found = contents.find(url);
     if (found != contents.end()) return found->second;
@@ -37,19 +39,26 @@ std::shared_ptr<DownloadContent> DownloadContent::getContent(const std::string& 
     content->savePath = std::move(savePath);
     content->hash = std::move(hash);
     content->size = size;
+    content->sha256 = std::move(sha256);
     contents.emplace(url, content);
     return content;
 }
 
 std::shared_ptr<DownloadContent> DownloadContent::getContentOfFile(std::string_view file, std::string hash,
-                                                                   uint64_t size, std::string* error) {
+                                                                   uint64_t size, std::string* error,
+                                                                   std::string sha256) {
     if (!isSafeFileName(file)) {
         std::string text = DownloadErrors::unsafeFileName(file);
         contentLog(engine::LogSeverity::Error, text);
         if (error) *error = std::move(text);
         return nullptr;
     }
-    return getContent(Assets::getDownloadURL(file), Assets::getDownloadDataPath(file), std::move(hash), size);
+    return getContent(Assets::getDownloadURL(file), Assets::getDownloadDataPath(file), std::move(hash), size,
+                      std::move(sha256));
+}
+
+std::shared_ptr<DownloadContent> DownloadContent::getContentOfBundle(const ManifestBundle& bundle, std::string* error) {
+    return getContentOfFile(bundle.file, bundle.hash, bundle.size, error, trust::PublisherTrust::sha256ToCheck(bundle.sha256));
 }
 
 std::shared_ptr<DownloadContent> DownloadContent::find(const std::string& url) {

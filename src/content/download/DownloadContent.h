@@ -1,5 +1,6 @@
 #pragma once
-// One file to fetch: its URL, where it is saved, and what it must be (MD5, size). There is
+// One file to fetch: its URL, where it is saved, and what it must be (MD5, size, and the
+// SHA-256 that a signed catalogue gives when the host checks signatures). There is
 // one content per URL per run, shared by every download of it (bundle requests, batches,
 // the size count), in a process-wide registry.
 //
@@ -12,6 +13,7 @@
 namespace content {
 
 class DownloadRequest;
+struct ManifestBundle;
 
 class DownloadContent {
 public:
@@ -21,6 +23,7 @@ public:
     std::string savePath;
     std::string hash;              // lower-case hexadecimal MD5; empty: not verified
     uint64_t size = 0;             // bytes; 0: not verified
+    std::string sha256;            // lower-case hexadecimal SHA-256; empty: not verified
     uint64_t downloadedBytes = 0;  // bytes in the file at savePath, as last measured
     EStatus status = EStatus::Default;
 
@@ -30,12 +33,15 @@ public:
     // The content registered for `url`, unchanged whatever the other arguments; otherwise a
     // new one with these values, registered.
     static std::shared_ptr<DownloadContent> getContent(const std::string& url, std::string savePath, std::string hash,
-                                                       uint64_t size);
+                                                       uint64_t size, std::string sha256 = {});
     // The content of a catalogue file: Assets::getDownloadURL(file) saved at
     // Assets::getDownloadDataPath(file). A name that could leave the download directory (or
     // name another file on the server) is refused: null, and `error` (if given) says why.
     static std::shared_ptr<DownloadContent> getContentOfFile(std::string_view file, std::string hash, uint64_t size,
-                                                             std::string* error = nullptr);
+                                                             std::string* error = nullptr, std::string sha256 = {});
+    // The content of a manifest's bundle, by getContentOfFile(); its SHA-256 is checked when
+    // the host checks signatures.
+    static std::shared_ptr<DownloadContent> getContentOfBundle(const ManifestBundle& bundle, std::string* error = nullptr);
     // Null when no content is registered for `url`.
     static std::shared_ptr<DownloadContent> find(const std::string& url);
     static size_t registeredCount();

@@ -31,6 +31,10 @@ std::string DownloadErrors::hashMismatch(std::string_view computed, std::string_
     return fmt::format("Download hash {0} mismatch to {1}", computed, expected);
 }
 
+std::string DownloadErrors::sha256Mismatch(std::string_view computed, std::string_view expected) {
+    return fmt::format("Download sha256 {0} mismatch to {1}", computed, expected);
+}
+
 std::string DownloadErrors::failedToDownload(size_t files) {
     return fmt::format("Failed to download {0} files.", files);
 }

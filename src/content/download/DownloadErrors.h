@@ -13,10 +13,12 @@ struct DownloadErrors {
     static constexpr std::string_view FileNotExist = "File not exist.";
     static constexpr std::string_view DownloadSizeMismatch = "Download size {0} mismatch to {1}";
     static constexpr std::string_view DownloadHashMismatch = "Download hash {0} mismatch to {1}";
+    static constexpr std::string_view DownloadSha256Mismatch = "Download sha256 {0} mismatch to {1}";
     static constexpr std::string_view FailedToDownloadSomeFiles = "Failed to download {0} files.";
 
     static std::string sizeMismatch(uint64_t actual, uint64_t expected);
     static std::string hashMismatch(std::string_view computed, std::string_view expected);
+    static std::string sha256Mismatch(std::string_view computed, std::string_view expected);
     static std::string failedToDownload(size_t files);
     // A save path or file name that would leave the content directories.
     static std::string unsafeSavePath(std::string_view path);

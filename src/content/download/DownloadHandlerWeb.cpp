@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -13,8 +14,10 @@
 #include "content/download/DownloadErrors.h"
 #include "content/download/DownloadRequest.h"
 #include "content/download/Downloader.h"
+#include "content/trust/PublisherTrust.h"
 #include "engine/file/ConfinedPath.h"
 #include "engine/file/Disk.h"
+#include "engine/hash/Digest.h"
 #include "engine/web/WebRequest.h"
 
 namespace content {
@@ -162,6 +165,7 @@ void DownloadHandlerWeb::onPause(bool paused) {
 void DownloadHandlerWeb::onCancel() {
     _webRequest.reset();
     _hashJob.reset();
+    _hashingSha256 = false;
 }
 
 void DownloadHandlerWeb::beginVerify(const std::string& bodyDigest) {
@@ -193,7 +197,7 @@ void DownloadHandlerWeb::beginVerify(const std::string& bodyDigest) {
         return;
     }
     if (content.hash.empty()) {
-        succeed();
+        beginSha256();
         return;
     }
     if (!bodyDigest.empty()) {
@@ -208,14 +212,42 @@ void DownloadHandlerWeb::beginVerify(const std::string& bodyDigest) {
     if (_hashJob->ready()) finishVerify(_hashJob->hash());
 }
 
+void DownloadHandlerWeb::beginSha256() {
+    auto& content = *_request.content;
+    if (content.sha256.empty()) {
+        succeed();
+        return;
+    }
+    _hashingSha256 = true;
+    if (content.getDownloadedBytes() <= Downloader::inlineHashLimit()) {
+        std::string failure;
+        std::string computed = engine::Digest::ofFile(engine::Digest::Kind::Sha256, content.savePath, failure);
+        if (!failure.empty()) contentLog(engine::LogSeverity::Error, fmt::format("sha256 {}: {}", content.savePath, failure));
+        finishVerify(std::move(computed));
+        return;
+    }
+    _hashJob = std::make_unique<FileHashJob>(content.savePath, engine::Digest::Kind::Sha256);
+    if (_hashJob->ready()) finishVerify(_hashJob->hash());
+}
+
 void DownloadHandlerWeb::finishVerify(std::string computed) {
     _hashJob.reset();
     auto& content = *_request.content;
-    if (computed != content.hash) {
+    const bool sha256 = std::exchange(_hashingSha256, false);
+    const std::string& expected = sha256 ? content.sha256 : content.hash;
+    if (computed != expected) {
+        std::string refusal = sha256 ? DownloadErrors::sha256Mismatch(computed, expected)
+                                     : DownloadErrors::hashMismatch(computed, expected);
+        // The MD5 matched and the signed catalogue's SHA-256 did not: a file made to collide.
+        if (sha256) contentLog(engine::LogSeverity::Error, trust::PublisherTrust::refusal(content.url, refusal));
         content.clear();
         _request.downloadedBytes = 0;
-        _request.setResult(EResult::Failed, DownloadErrors::hashMismatch(computed, content.hash));
+        _request.setResult(EResult::Failed, std::move(refusal));
         end();
+        return;
+    }
+    if (!sha256) {
+        beginSha256();
         return;
     }
     succeed();
@@ -230,6 +262,7 @@ void DownloadHandlerWeb::succeed() {
 
 void DownloadHandlerWeb::end() {
     _hashJob.reset();
+    _hashingSha256 = false;
     _step = EStep::Ended;
     if (_request.result == EResult::Failed)
         contentLog(engine::LogSeverity::Warning, fmt::format("Download of {} failed: {}", _sourceUrl, _request.error));

@@ -2,8 +2,9 @@
 // The default download handler: an engine web request that writes the body straight to the
 // save path, resumed from a partial file with "Range: bytes=N-" and appended, or written
 // from the start when there is none. When the transfer ends the file is verified: transport
-// error, missing file, size, then MD5. A file longer than expected or with the wrong hash is
-// deleted; a short one stays for a later resume.
+// error, missing file, size, MD5, then SHA-256 when the content gives one (from a signed
+// catalogue). A file longer than expected or with a wrong hash is deleted; a short one stays
+// for a later resume.
 //
 // What the server may send is bounded: the file never grows past the content's size (past
 // TransferLimits::unknownSizeMaxBytes when the size is not known; a longer answer is stopped
@@ -16,7 +17,8 @@
 // Hashing never stalls a frame and rarely reads the file again: the transfer hashes the
 // bytes as it writes them, so a file written from its start is verified by that digest. A
 // resumed file is hashed whole when its transfer ends: at once up to
-// Downloader::inlineHashLimit, by a worker thread above it.
+// Downloader::inlineHashLimit, by a worker thread above it. The SHA-256 is taken the same
+// way once the MD5 matched.
 //
 // A server that ignores the range and sends the whole file makes the file start over
 // instead of growing a second copy (the engine's file target does that); the byte count and
@@ -61,6 +63,8 @@ private:
     void dropPartialOnFullDisk();
     // `bodyDigest`: the MD5 of the whole file as the transfer wrote it; empty: hash the file.
     void beginVerify(const std::string& bodyDigest);
+    // The MD5 matched (or none is given): the SHA-256, when the content gives one.
+    void beginSha256();
     void finishVerify(std::string computed);
     void succeed();
     void end();
@@ -74,6 +78,7 @@ private:
     // server that starts the file over.
     uint64_t _resumeOffset = 0;
     std::unique_ptr<FileHashJob> _hashJob;  // hashes a resumed file off the frame
+    bool _hashingSha256 = false;            // the digest under way is the SHA-256
 };
 
 }  // namespace content

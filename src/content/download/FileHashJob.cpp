@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "content/config/ContentLog.h"
-#include "engine/hash/Md5.h"
 
 namespace content {
 
@@ -17,10 +16,11 @@ struct FileHashJob::Shared {
     std::string failure;
 };
 
-FileHashJob::FileHashJob(std::string path) : path_(std::move(path)), shared_(std::make_shared<Shared>()) {
-    worker_ = std::thread([shared = shared_, path = path_] {
+FileHashJob::FileHashJob(std::string path, engine::Digest::Kind kind)
+    : path_(std::move(path)), shared_(std::make_shared<Shared>()) {
+    worker_ = std::thread([shared = shared_, path = path_, kind] {
         std::string failure;
-        std::string hash = engine::Md5::ofFile(path, failure, &shared->stop);
+        std::string hash = engine::Digest::ofFile(kind, path, failure, &shared->stop);
         if (shared->stop) return;  // cancelled: no digest
         shared->hash = std::move(hash);
         shared->failure = std::move(failure);

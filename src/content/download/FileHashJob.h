@@ -1,7 +1,8 @@
 #pragma once
 // The MD5 of a whole file, computed on a worker thread so that verifying a big download
 // never stalls a frame. The digest is exactly Utility::computeHash's (32 lower-case
-// hexadecimal digits; empty when the file is missing or unreadable). A failure to read is
+// hexadecimal digits; empty when the file is missing or unreadable); a job of kind Sha256
+// gives the file's SHA-256 instead (64 digits), for the check of signed catalogues. A failure to read is
 // logged by the main thread, in ready() or wait(), with Utility's text
 // ("computeHash {file}: {why}").
 //
@@ -14,12 +15,14 @@
 #include <string>
 #include <thread>
 
+#include "engine/hash/Digest.h"
+
 namespace content {
 
 class FileHashJob {
 public:
     // Starts hashing at once.
-    explicit FileHashJob(std::string path);
+    explicit FileHashJob(std::string path, engine::Digest::Kind kind = engine::Digest::Kind::Md5);
     ~FileHashJob();
     FileHashJob(const FileHashJob&) = delete;
     FileHashJob& operator=(const FileHashJob&) = delete;

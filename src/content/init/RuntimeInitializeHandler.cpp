@@ -12,6 +12,7 @@
 #include "content/config/Utility.h"
 #include "content/init/InitializeRequest.h"
 #include "content/request/RequestScheduler.h"
+#include "content/trust/PublisherTrust.h"
 
 namespace content {
 namespace {
@@ -84,6 +85,7 @@ void RuntimeInitializeHandler::loadPlayerAssets(InitializeRequest& request) {
     Assets::setEncry(package->encry);
     Assets::setOfflineMode(package->offlineMode);
     Assets::setChannel(package->channel);
+    if (!package->offlineMode) trust::PublisherTrust::warnWhenUnprotected(package->updateInfoURL, package->downloadURL);
     startReading(Assets::getPackageDataPath(Versions::fileName), EStep::LoadVersionsHeader);
 }
 

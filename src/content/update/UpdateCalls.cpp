@@ -16,6 +16,7 @@ std::shared_ptr<VersionsRequest> Assets::getVersionsAsync(const UpdateInfo& upda
     // No file named: the request falls back to "versions.json" on the server.
     if (!updateInfo.file.empty()) request->url = getDownloadURL(updateInfo.file);
     request->hash = updateInfo.hash;
+    request->sha256 = updateInfo.sha256;
     request->size = updateInfo.size;
     request->sendRequest();
     return request;

@@ -1,8 +1,12 @@
 #include "content/update/UpdateInfoRequest.h"
 
+#include <utility>
+
 #include "content/config/Assets.h"
+#include "content/config/ContentLog.h"
 #include "content/config/TransferLimits.h"
 #include "content/config/Utility.h"
+#include "content/trust/PublisherTrust.h"
 
 namespace content {
 
@@ -10,6 +14,8 @@ std::string UpdateInfoRequest::badAnswer(const std::string& url) { return "Bad u
 
 void UpdateInfoRequest::onStart() {
     updateInfo.reset();
+    _signature.reset();
+    _answer.clear();
     if (Assets::simulationMode() || Assets::OfflineMode()) {
         setResult(EResult::Failed);
         return;
@@ -24,6 +30,18 @@ void UpdateInfoRequest::onStart() {
 }
 
 void UpdateInfoRequest::onUpdate() {
+    if (_signature) {
+        if (!_signature->isDone()) return;
+        std::string refusal = _signature->finish();
+        _signature.reset();
+        if (!refusal.empty()) {
+            contentLog(engine::LogSeverity::Error, refusal);
+            setResult(EResult::Failed, refusal);
+            return;
+        }
+        accept(std::exchange(_answer, {}), _answerUrl);
+        return;
+    }
     if (!_request) return;
     progress = _request->downloadProgress();
     if (!_request->isDone()) return;
@@ -32,9 +50,21 @@ void UpdateInfoRequest::onUpdate() {
         setResult(EResult::Failed, request->error());
         return;
     }
-    updateInfo = Utility::loadFromJson<UpdateInfo>(request->text());
+    if (trust::PublisherTrust::enabled()) {
+        _answer = request->text();
+        _answerUrl = request->url();
+        _signature = std::make_unique<trust::SignatureCheck>();
+        _signature->add(request->url(), _answer);
+        _signature->send();
+        return;
+    }
+    accept(request->text(), request->url());
+}
+
+void UpdateInfoRequest::accept(const std::string& text, const std::string& url) {
+    updateInfo = Utility::loadFromJson<UpdateInfo>(text);
     if (!updateInfo) {
-        setResult(EResult::Failed, badAnswer(request->url()));
+        setResult(EResult::Failed, badAnswer(url));
         return;
     }
     setResult(EResult::Success);

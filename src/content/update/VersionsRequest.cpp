@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <span>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -14,9 +15,12 @@
 #include "content/config/Json.h"
 #include "content/config/Utility.h"
 #include "content/download/DownloadContent.h"
+#include "content/download/DownloadErrors.h"
 #include "content/download/Downloader.h"
 #include "content/request/RequestScheduler.h"
+#include "content/trust/PublisherTrust.h"
 #include "engine/app/Application.h"
+#include "engine/hash/Digest.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
@@ -47,6 +51,13 @@ bool namedByCurrentCatalogue(const std::string& file) {
                        [&](const auto& version) { return version->file == file; });
 }
 
+// A file that no catalogue in force uses goes, so that the next start fetches it again.
+void discardUnlessInForce(const std::string& file) {
+    if (namedByCurrentCatalogue(file)) return;
+    std::error_code ec;
+    std::filesystem::remove(Assets::getDownloadDataPath(file), ec);
+}
+
 }  // namespace
 
 std::string VersionsRequest::hashMismatch(const std::string& computed, const std::string& expected) {
@@ -62,6 +73,8 @@ void VersionsRequest::onStart() {
     _contents.reset();
     _queue.clear();
     _fetched.clear();
+    _signature.reset();
+    _listText.clear();
     _retryTimes = 0;
     _step = EStep::DownloadHeader;
     if (Assets::simulationMode() || Assets::OfflineMode()) setResult(EResult::Success);
@@ -73,7 +86,7 @@ void VersionsRequest::beginDownload() {
     _savePath = Assets::getTemporaryCachePath(Versions::fileName);
     // The list's hash is checked here, with this request's own text; the downloader checks
     // the size. The content is registered per URL: a retry reuses it.
-    auto content = DownloadContent::getContent(url, _savePath, {}, size);
+    auto content = DownloadContent::getContent(url, _savePath, {}, size, trust::PublisherTrust::sha256ToCheck(sha256));
     content->clear();
     _download = Downloader::downloadAsync(content);
     _step = EStep::DownloadHeader;
@@ -90,7 +103,25 @@ void VersionsRequest::onUpdate() {
     }
 }
 
+bool VersionsRequest::awaitSignatures(std::string& refusal) {
+    if (!_signature->isDone()) return true;
+    refusal = _signature->finish();
+    _signature.reset();
+    return false;
+}
+
 void VersionsRequest::updateHeader() {
+    if (_signature) {
+        std::string refusal;
+        if (awaitSignatures(refusal)) return;
+        if (!refusal.empty()) {
+            contentLog(engine::LogSeverity::Error, refusal);  // failures of this step are not logged
+            fail(refusal);
+            return;
+        }
+        readList(std::exchange(_listText, {}));
+        return;
+    }
     progress = _download->progress * 0.3f;
     if (_download->status != DownloadRequestBase::EStatus::Completed) return;
     auto download = std::move(_download);
@@ -110,9 +141,32 @@ void VersionsRequest::updateHeader() {
         fail(error.empty() ? std::string("File not exist.") : error);
         return;
     }
+    if (trust::PublisherTrust::enabled()) {
+        _listText = std::move(text);
+        _signature = std::make_unique<trust::SignatureCheck>();
+        _signature->add(url, _listText);
+        _signature->send();
+        return;
+    }
+    readList(text);
+}
+
+void VersionsRequest::readList(const std::string& text) {
+    std::string error;
     versions = std::make_shared<Versions>();
     if (!json::fromJson(text, *versions, error)) {
         fail("Bad version list from " + url + ": " + error);
+        return;
+    }
+    const auto& current = Assets::versions();
+    if (trust::PublisherTrust::enabled() && current && versions->timestamp < current->timestamp) {
+        // Signed, an old list is still the publisher's: taking it would roll the device back
+        // to content it has left, perhaps for a reason.
+        std::string refusal = trust::PublisherTrust::refusal(
+            url, fmt::format("its timestamp {} is older than the device's version list ({})", versions->timestamp,
+                             current->timestamp));
+        contentLog(engine::LogSeverity::Error, refusal);
+        fail(refusal);
         return;
     }
 
@@ -127,7 +181,8 @@ void VersionsRequest::updateHeader() {
     _contents = DownloadRequestBatch::create();
     for (const auto& version : missing) {
         std::string refusal;
-        auto content = DownloadContent::getContentOfFile(version->file, version->hash, version->size, &refusal);
+        auto content = DownloadContent::getContentOfFile(version->file, version->hash, version->size, &refusal,
+                                                         trust::PublisherTrust::sha256ToCheck(version->sha256));
         if (!content) {
             fail(refusal);
             return;
@@ -140,10 +195,26 @@ void VersionsRequest::updateHeader() {
 }
 
 void VersionsRequest::updateContents() {
+    if (_signature) {
+        std::string refusal;
+        if (awaitSignatures(refusal)) return;
+        if (!refusal.empty()) {
+            for (const auto& file : _fetched) discardUnlessInForce(file);
+            fail(refusal);
+            return;
+        }
+        queueAll();
+        _step = EStep::LoadContents;
+        return;
+    }
     progress = 0.3f + _contents->progress * 0.7f;
     if (_contents->status != DownloadRequestBase::EStatus::Completed) return;
     if (_contents->result == DownloadRequestBase::EResult::Success) {
         _contents.reset();
+        if (trust::PublisherTrust::enabled()) {
+            checkManifestSignatures();
+            return;
+        }
         queueAll();
         _step = EStep::LoadContents;
         return;
@@ -156,6 +227,17 @@ void VersionsRequest::updateContents() {
         return;
     }
     fail(_contents->error);
+}
+
+void VersionsRequest::checkManifestSignatures() {
+    _signature = std::make_unique<trust::SignatureCheck>();
+    for (const auto& file : _fetched) {
+        std::string bytes, error;
+        // A file that cannot be read is checked as empty: refused with the others.
+        readWholeFile(Assets::getDownloadDataPath(file), bytes, error);
+        _signature->add(Assets::getDownloadURL(file), std::move(bytes));
+    }
+    _signature->send();
 }
 
 void VersionsRequest::queueAll() {
@@ -196,18 +278,21 @@ std::shared_ptr<Manifest> VersionsRequest::loadManifest(const Version& version) 
     auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     std::string computed = Utility::computeHash(bytes);
     auto manifest = std::make_shared<Manifest>();
+    // With keys, a manifest found on the disk by its size alone (fetched by a start that
+    // ended before its checks) must still be the one the signed list names.
+    const std::string sha256 = trust::PublisherTrust::sha256ToCheck(version.sha256);
+    std::string computedSha256 = sha256.empty() ? std::string() : engine::Digest::of(engine::Digest::Kind::Sha256, bytes);
     if (computed != version.hash) {
         error = fmt::format("Manifest {} has MD5 {}, the version list says {}", version.file, computed, version.hash);
+    } else if (computedSha256 != sha256) {
+        error = trust::PublisherTrust::refusal(Assets::getDownloadURL(version.file),
+                                               DownloadErrors::sha256Mismatch(computedSha256, sha256));
     } else if (!json::fromJsonInPlace(text, *manifest, error)) {
         error = fmt::format("Manifest {} does not parse: {}", version.file, error);
     } else {
         return manifest;
     }
-    // A file that no catalogue in force uses goes, so that the next start fetches it again.
-    if (!namedByCurrentCatalogue(version.file)) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
+    discardUnlessInForce(version.file);
     fail(error);
     return nullptr;
 }

@@ -15,6 +15,13 @@
 // catalogue names it (the next start fetches it again). contentsFailed() tells a list that
 // was fetched but is unusable from one that could not be fetched.
 //
+// With publisher keys (trust::PublisherTrust) the list and every manifest fetched are used
+// only once their signatures (URL + ".sig") check out, and only when they match the SHA-256
+// given above them (`sha256` for the list, each version's for its manifest, also for one
+// already on the disk), and a list older (`timestamp`) than the device's is refused before
+// anything it names is fetched: a replayed one would roll the device back. A refusal fails
+// the request like any other failure, with its text ("Refused {url}: {why}", logged).
+//
 // Version requests run one at a time in start order: a later one begins its download only
 // once the earlier ones have completed, so two never write the same cached list. In
 // simulation mode and offline a request succeeds at once with no list. Made and sent by
@@ -29,6 +36,7 @@
 #include "content/catalogue/Versions.h"
 #include "content/download/DownloadRequest.h"
 #include "content/request/Request.h"
+#include "content/trust/SignatureCheck.h"
 
 namespace content {
 
@@ -44,6 +52,7 @@ public:
 
     std::string url;    // empty: Assets::getDownloadURL("versions.json")
     std::string hash;   // expected MD5 of the list; empty: not verified
+    std::string sha256; // expected SHA-256 of the list (signed update information); empty: not verified
     uint64_t size = 0;  // expected size; 0: not verified
     std::shared_ptr<Versions> versions;  // the result; none on failure
 
@@ -65,7 +74,11 @@ protected:
 private:
     void beginDownload();
     void updateHeader();
+    void readList(const std::string& text);
     void updateContents();
+    void checkManifestSignatures();
+    // The signature check in progress: true while it waits for answers, then its refusal.
+    bool awaitSignatures(std::string& refusal);
     void updateLoading();
     void queueAll();
     void fail(std::string error);
@@ -75,6 +88,8 @@ private:
     std::shared_ptr<DownloadRequestBatch> _contents;
     std::deque<std::shared_ptr<Version>> _queue;
     std::unordered_set<std::string> _fetched;  // manifest files this request downloaded
+    std::unique_ptr<trust::SignatureCheck> _signature;
+    std::string _listText;  // the list, held while its signature is checked
     int32_t _retryTimes = 0;
     std::string _savePath;
     EStep _step = EStep::DownloadHeader;

@@ -41,6 +41,10 @@ TEST_F(EndToEnd, FirstStartThenAnUpdateDownloadsExactlyWhatIsMissingAndTheNextSt
     ASSERT_EQ(first.exitCode, 0) << describe(first);
     EXPECT_TRUE(fs::exists(downloadDir() / v1->versions()[0]->file));
     EXPECT_TRUE(contains(first.out, "资源更新完成，请重启游戏")) << describe(first);
+    // Unsigned content over plain http is warned about, once per start.
+    const std::string warning = "Content from http://127.0.0.1:" + std::to_string(nginx.port()) + "/updateInfo.json is not signed";
+    EXPECT_EQ(first.err.find(warning), first.err.rfind(warning)) << describe(first);
+    EXPECT_TRUE(contains(first.err, warning)) << describe(first);
     HostRun second = start();
     EXPECT_TRUE(contains(second.out, "game: content v1, notes: remote notes of version 1")) << describe(second);
 

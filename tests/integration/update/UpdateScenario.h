@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -57,6 +58,9 @@ struct PackOptions {
     std::string versionHeader;  // empty: from the version
     int64_t timestampOffset = 0;
     bool withExtra = true;      // version 2's large server-only bundle
+    std::string output = {};    // the output folder's name; empty: "out<version>"
+    std::function<void(const std::filesystem::path& source)> changeSources = {};
+    std::optional<std::string> signKey = {};  // none: the scenario's signKey
 };
 
 class UpdateScenario : public ::testing::Test {
@@ -87,7 +91,7 @@ protected:
     }
 
     void packVersion(int version, uint16_t port, const PackOptions& options) {
-        fs::path source = root / ("src" + std::to_string(version));
+        fs::path source = root / ("src" + (options.output.empty() ? std::to_string(version) : "-" + options.output));
         fs::remove_all(source);
         fs::copy(fs::path(GAMEHOST_UPDATE_GAME) / ("v" + std::to_string(version)), source, fs::copy_options::recursive);
         std::string bundles =
@@ -107,7 +111,9 @@ protected:
                                   "\"groups\": [ { \"name\": \"game\", \"minVer\": " + std::to_string(version) +
                                   ", \"bundles\": [" + bundles + "] } ], \"labels\": { \"shader\": [\"Assets/Shaders/**\"] } }";
         writeFile(source / "pack.json", description);
-        auto result = pack::packContent({source.string(), (root / ("out" + std::to_string(version))).string(), {}});
+        if (options.changeSources) options.changeSources(source);
+        const std::string output = options.output.empty() ? "out" + std::to_string(version) : options.output;
+        auto result = pack::packContent({source.string(), (root / output).string(), {}, options.signKey.value_or(signKey)});
         ASSERT_TRUE(result.ok) << result.error;
     }
 
@@ -191,6 +197,7 @@ protected:
     }
 
     fs::path root;
+    std::string signKey;  // a publisher's private key file that signs every pack; empty: unsigned
     std::map<std::string, std::string> packageBefore;
     HostRun lastRun;
 };

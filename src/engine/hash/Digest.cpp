@@ -1,4 +1,4 @@
-#include "engine/hash/Md5.h"
+#include "engine/hash/Digest.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,22 +11,25 @@
 
 namespace engine {
 
-struct Md5::Context {
+struct Digest::Context {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     ~Context() { EVP_MD_CTX_free(ctx); }
 };
 
-Md5::Md5() : context_(std::make_unique<Context>()) { reset(); }
+Digest::Digest(Kind kind) : kind_(kind), context_(std::make_unique<Context>()) { reset(); }
 
-Md5::~Md5() = default;
+Digest::~Digest() = default;
 
-void Md5::reset() { ok_ = context_->ctx && EVP_DigestInit_ex(context_->ctx, EVP_md5(), nullptr) == 1; }
+void Digest::reset() {
+    const EVP_MD* md = kind_ == Kind::Md5 ? EVP_md5() : EVP_sha256();
+    ok_ = context_->ctx && EVP_DigestInit_ex(context_->ctx, md, nullptr) == 1;
+}
 
-void Md5::update(const void* data, size_t size) {
+void Digest::update(const void* data, size_t size) {
     ok_ = ok_ && EVP_DigestUpdate(context_->ctx, data, size) == 1;
 }
 
-std::string Md5::finish() {
+std::string Digest::finish() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     const bool made = ok_ && EVP_DigestFinal_ex(context_->ctx, digest, &length) == 1;
@@ -41,7 +44,17 @@ std::string Md5::finish() {
     return text;
 }
 
-std::string Md5::ofFile(const std::string& path, std::string& failure, const std::atomic<bool>* stop) {
+std::string Digest::of(Kind kind, std::string_view bytes) {
+    Digest digest(kind);
+    digest.update(bytes.data(), bytes.size());
+    return digest.finish();
+}
+
+std::string Digest::of(Kind kind, std::span<const uint8_t> bytes) {
+    return of(kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string Digest::ofFile(Kind kind, const std::string& path, std::string& failure, const std::atomic<bool>* stop) {
     failure.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -49,7 +62,7 @@ std::string Md5::ofFile(const std::string& path, std::string& failure, const std
         return {};
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    Md5 md5;
+    Digest digest(kind);
     std::vector<unsigned char> buffer(1 << 20);
     for (;;) {
         if (stop && stop->load(std::memory_order_relaxed)) {
@@ -63,10 +76,10 @@ std::string Md5::ofFile(const std::string& path, std::string& failure, const std
             failure = std::strerror(errno);
             break;
         }
-        md5.update(buffer.data(), static_cast<size_t>(n));
+        digest.update(buffer.data(), static_cast<size_t>(n));
     }
     ::close(fd);
-    return failure.empty() ? md5.finish() : std::string();
+    return failure.empty() ? digest.finish() : std::string();
 }
 
 }  // namespace engine
