@@ -252,7 +252,7 @@ void BM_DownloaderFetch(benchmark::State& state) {
         }
         cpu.stop();
         for (auto& request : requests)
-            if (request->result != content::DownloadRequestBase::EResult::Success) state.SkipWithError(request->error.c_str());
+            if (request->result() != content::DownloadRequestBase::EResult::Success) state.SkipWithError(request->error.c_str());
     }
     engine::resetForTests();
     state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());

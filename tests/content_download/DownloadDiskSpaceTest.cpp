@@ -31,7 +31,7 @@ TEST_F(DownloadDiskSpace, AFullDiskSaysSoAndThePartialFileGoesWhenItWouldCrowdTh
         ASSERT_TRUE(runUntilDone(request));
 
         const std::string error = "Cannot write " + savePath(c.file) + ": No space left on device";
-        EXPECT_EQ(request->result, EResult::Failed);
+        EXPECT_EQ(request->result(), EResult::Failed);
         EXPECT_EQ(request->error, error);
         EXPECT_TRUE(log.contains("Download of " + url(c.file) + " failed: " + error));
         if (c.partialKept) {

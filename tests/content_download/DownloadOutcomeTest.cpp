@@ -26,12 +26,12 @@ TEST_F(DownloadOutcome, FreshDownloadWritesTheFileAndCompletesOnceWithSuccess) {
     int completions = 0;
     request->completed.push_back([&](DownloadRequest& done) {
         ++completions;
-        EXPECT_EQ(done.result, EResult::Success);
+        EXPECT_EQ(done.result(), EResult::Success);
     });
-    EXPECT_EQ(request->status, EStatus::Wait);
+    EXPECT_EQ(request->status(), EStatus::Wait);
 
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success);
+    EXPECT_EQ(request->result(), EResult::Success);
     EXPECT_EQ(request->error, "");
     EXPECT_EQ(request->downloadedBytes, 1000u);
     EXPECT_FLOAT_EQ(request->progress, 1.0f);
@@ -53,11 +53,11 @@ TEST_F(DownloadOutcome, PartialFileIsResumedWithItsLengthAsRangeAndAppended) {
 
     auto request = Downloader::downloadAsync(content);
     frame();
-    EXPECT_EQ(request->status, EStatus::Progressing);
+    EXPECT_EQ(request->status(), EStatus::Progressing);
     EXPECT_EQ(request->downloadedBytes, 400u);
     ASSERT_TRUE(runUntilDone(request));
 
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(lastRange("resume.bin"), "bytes=400-");
     EXPECT_EQ(sentCount("resume.bin"), 1u);
     EXPECT_EQ(readFile(savePath("resume.bin")), body);
@@ -71,8 +71,8 @@ TEST_F(DownloadOutcome, FileOfTheExpectedSizeIsNotFetchedNorHashed) {
 
     auto request = Downloader::downloadAsync(content);
     frame();
-    EXPECT_EQ(request->status, EStatus::Completed);
-    EXPECT_EQ(request->result, EResult::Success);
+    EXPECT_EQ(request->status(), EStatus::Completed);
+    EXPECT_EQ(request->result(), EResult::Success);
     EXPECT_EQ(request->error, DownloadErrors::NothingToDownload);
     EXPECT_TRUE(fake->sent().empty());
 }
@@ -89,7 +89,7 @@ TEST_F(DownloadOutcome, ServerThatIgnoresTheRangeStartsTheFileOver) {
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
     EXPECT_EQ(lastRange("norange.bin"), "bytes=400-");
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(request->downloadedBytes, 1000u);
     EXPECT_EQ(readFile(savePath("norange.bin")), body);
 }
@@ -101,7 +101,7 @@ TEST_F(DownloadOutcome, PartialFileLongerThanTheWholeIsDeletedAndFetchedAgain) {
 
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(lastRange("long.bin"), "");
     EXPECT_EQ(readFile(savePath("long.bin")), body);
 }
@@ -131,7 +131,7 @@ TEST_P(DownloadFailures, FailWithTheirTextAndLeaveOnlyWhatCanBeResumed) {
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
 
-    EXPECT_EQ(request->result, EResult::Failed);
+    EXPECT_EQ(request->result(), EResult::Failed);
     EXPECT_EQ(request->error, c.error);
     if (c.fileAfter == "-")
         EXPECT_FALSE(exists(savePath("f.bin")));
@@ -191,11 +191,11 @@ TEST_F(DownloadOutcome, TheSha256OfASignedCatalogueIsCheckedAfterTheMd5AtOnceOrO
         }
         ASSERT_TRUE(request->isDone());
         if (c.success) {
-            EXPECT_EQ(request->result, EResult::Success) << request->error;
+            EXPECT_EQ(request->result(), EResult::Success) << request->error;
             EXPECT_EQ(readFile(savePath(file)), body);
             continue;
         }
-        EXPECT_EQ(request->result, EResult::Failed);
+        EXPECT_EQ(request->result(), EResult::Failed);
         EXPECT_EQ(request->error, DownloadErrors::sha256Mismatch(sha256, other));
         EXPECT_FALSE(exists(savePath(file)));
         EXPECT_TRUE(log.contains("Refused " + url(file) + ": Download sha256 " + sha256 + " mismatch to " + other));
@@ -207,7 +207,7 @@ TEST_F(DownloadOutcome, EmptyAnswerWithoutSizeOrHashSucceedsWithAnEmptyFile) {
     auto content = DownloadContent::getContent(url("empty.txt"), savePath("empty.txt"), "", 0);
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_TRUE(exists(savePath("empty.txt")));
 }
 
@@ -219,7 +219,7 @@ TEST_F(DownloadOutcome, AnAnswerPastTheCapForFilesOfUnknownSizeIsStoppedAndDelet
     auto content = DownloadContent::getContent(url("versions.json"), savePath("versions.json"), "", 0);
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Failed);
+    EXPECT_EQ(request->result(), EResult::Failed);
     EXPECT_EQ(request->error, "Answer of 5000 bytes over the limit of 1000 bytes");
     EXPECT_FALSE(exists(savePath("versions.json")));
     EXPECT_TRUE(log.contains("Download of " + url("versions.json") + " failed: " + request->error));
@@ -229,7 +229,7 @@ TEST_F(DownloadOutcome, WaitForCompletionFinishesWithoutFrames) {
     const std::string body = pattern(5000);
     auto request = Downloader::downloadAsync(served("sync.bin", body));
     request->waitForCompletion();
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(readFile(savePath("sync.bin")), body);
     // Still queued: the downloader completes it in its next pass, once.
     int completions = 0;
@@ -247,7 +247,7 @@ TEST_F(DownloadOutcome, SimulationModeCopiesALocalFileAndTakesItsSize) {
     auto content = DownloadContent::getContent(source, savePath("level.bundle"), "", 0);
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(request->downloadSize, 777u);
     EXPECT_EQ(content->size, 777u);
     EXPECT_EQ(readFile(savePath("level.bundle")), body);

@@ -60,7 +60,7 @@ TEST_F(DownloadSafety, SavePathOutsideTheDownloadDirectoriesFailsWithoutARequest
         content->savePath = target;
         auto request = Downloader::downloadAsync(content);
         ASSERT_TRUE(runUntilDone(request)) << target;
-        EXPECT_EQ(request->result, EResult::Failed);
+        EXPECT_EQ(request->result(), EResult::Failed);
         EXPECT_TRUE(request->error.starts_with("Refused to write outside the content directories: ")) << request->error;
     }
     EXPECT_TRUE(fake->sent().empty());
@@ -73,7 +73,7 @@ TEST_F(DownloadSafety, TemporaryCacheIsAPlaceToDownloadTo) {
     auto content = DownloadContent::getContent(url("versions.json"), Assets::getTemporaryCachePath("versions.json"), "", 0);
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(readFile((root / "cache" / "versions.json").string()), "{}");
 }
 
@@ -121,11 +121,11 @@ TEST_F(DownloadSafety, LinksBelowTheDownloadDirectoryAreNeverFollowed) {
     auto a = Downloader::downloadAsync(bundle);
     auto b = Downloader::downloadAsync(manifest);
     ASSERT_TRUE(runUntilDone(a) && runUntilDone(b));
-    EXPECT_EQ(a->result, EResult::Success) << a->error;
+    EXPECT_EQ(a->result(), EResult::Success) << a->error;
     EXPECT_EQ(lastRange("a_0001.bundle"), "") << "a link is no partial file";
     EXPECT_FALSE(fs::is_symlink(savePath("a_0001.bundle")));
     EXPECT_EQ(readFile(savePath("a_0001.bundle")), body);
-    EXPECT_EQ(b->result, EResult::Failed);
+    EXPECT_EQ(b->result(), EResult::Failed);
     EXPECT_EQ(b->error, "Refused to follow a symbolic link on the way to " + savePath("link/x.json"));
 
     // Deletions through the link are refused: clearing the content, removing unused files,

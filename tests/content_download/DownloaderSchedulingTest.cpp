@@ -33,22 +33,22 @@ TEST_F(DownloaderScheduling, AtMostThreeRunAndTheFourthStartsInTheFrameAfterACom
     }
     frame();
     EXPECT_EQ(Downloader::progressing().size(), 3u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(requests[i]->status, i < 3 ? EStatus::Progressing : EStatus::Wait) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(requests[i]->status(), i < 3 ? EStatus::Progressing : EStatus::Wait) << i;
     frames(3);
-    EXPECT_EQ(requests[3]->status, EStatus::Wait);
+    EXPECT_EQ(requests[3]->status(), EStatus::Wait);
 
     bool completed = false;
     requests[1]->completed.push_back([&](DownloadRequest&) { completed = true; });
     fake->finishHeld(url(files[1]));
     frame();  // the transfer is seen to end and the file is verified
-    EXPECT_EQ(requests[1]->result, EResult::Success);
+    EXPECT_EQ(requests[1]->result(), EResult::Success);
     EXPECT_FALSE(completed);
     frame();  // the downloader completes it
     EXPECT_TRUE(completed);
-    EXPECT_EQ(requests[3]->status, EStatus::Wait);
+    EXPECT_EQ(requests[3]->status(), EStatus::Wait);
     frame();  // and starts the next one
-    EXPECT_EQ(requests[3]->status, EStatus::Progressing);
-    EXPECT_EQ(requests[4]->status, EStatus::Wait);
+    EXPECT_EQ(requests[3]->status(), EStatus::Progressing);
+    EXPECT_EQ(requests[4]->status(), EStatus::Wait);
     EXPECT_EQ(Downloader::progressing().size(), 3u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(DownloaderScheduling, PauseAbortsTransfersHoldsTheQueueAndResumesWithRang
     Downloader::pause();
     EXPECT_TRUE(Downloader::paused());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(requests[i]->status, EStatus::Paused);
+        EXPECT_EQ(requests[i]->status(), EStatus::Paused);
         EXPECT_EQ(requests[i]->bandwidth, 0u);
         EXPECT_EQ(webOf(requests[i]), nullptr) << "the transfer is released";
     }
@@ -83,16 +83,16 @@ TEST_F(DownloaderScheduling, PauseAbortsTransfersHoldsTheQueueAndResumesWithRang
 
     fake->finishHeld(url("p1"));  // nothing is held any more: no effect
     frames(5);
-    EXPECT_EQ(requests[3]->status, EStatus::Wait) << "nothing starts while paused";
+    EXPECT_EQ(requests[3]->status(), EStatus::Wait) << "nothing starts while paused";
     EXPECT_EQ(fake->sent().size(), 3u);
 
     Downloader::unPause();
-    EXPECT_EQ(requests[0]->status, EStatus::Progressing);
+    EXPECT_EQ(requests[0]->status(), EStatus::Progressing);
     EXPECT_EQ(lastRange("p0"), "bytes=300-");
     EXPECT_EQ(lastRange("p1"), "");
     fake->finishHeld(url("p0"));
     ASSERT_TRUE(runUntilDone(requests[0]));
-    EXPECT_EQ(requests[0]->result, EResult::Success) << requests[0]->error;
+    EXPECT_EQ(requests[0]->result(), EResult::Success) << requests[0]->error;
     EXPECT_EQ(readFile(savePath("p0")), body);
 }
 
@@ -104,20 +104,20 @@ TEST_F(DownloaderScheduling, PauseAfterAnUnseenEndVerifiesTheFileInsteadOfAsking
     Downloader::pause();
     Downloader::unPause();
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(sentCount("whole"), 1u);
 }
 
 TEST_F(DownloaderScheduling, CompletedRequestIsNotRestartedByPauseAndResume) {
     auto request = Downloader::downloadAsync(served("c", "abc"));
     frames(2);
-    ASSERT_EQ(request->result, EResult::Success);  // done, still in the running list
+    ASSERT_EQ(request->result(), EResult::Success);  // done, still in the running list
     Downloader::pause();
-    EXPECT_EQ(request->status, EStatus::Completed);
+    EXPECT_EQ(request->status(), EStatus::Completed);
     Downloader::unPause();
     frames(2);
     EXPECT_EQ(sentCount("c"), 1u);
-    EXPECT_EQ(request->result, EResult::Success);
+    EXPECT_EQ(request->result(), EResult::Success);
 }
 
 TEST_F(DownloaderScheduling, DownloadPausedBeforeItRanStartsWhenResumed) {
@@ -126,12 +126,12 @@ TEST_F(DownloaderScheduling, DownloadPausedBeforeItRanStartsWhenResumed) {
     auto request = Downloader::downloadAsync(served("queued", body));
     request->pause();  // as a paused batch does with its queued downloads
     frames(3);
-    EXPECT_EQ(request->status, EStatus::Paused);
+    EXPECT_EQ(request->status(), EStatus::Paused);
     EXPECT_TRUE(fake->sent().empty());
     request->unPause();
     EXPECT_EQ(lastRange("queued"), "bytes=100-");
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(readFile(savePath("queued")), body);
 }
 
@@ -140,10 +140,10 @@ TEST_F(DownloaderScheduling, CancellingARunningDownloadReleasesItsTransfer) {
     frame();
     ASSERT_EQ(fake->heldCount(), 1u);
     std::vector<EResult> seen;
-    request->completed.push_back([&](DownloadRequest& done) { seen.push_back(done.result); });
+    request->completed.push_back([&](DownloadRequest& done) { seen.push_back(done.result()); });
     request->cancel();
-    EXPECT_EQ(request->status, EStatus::Completed);
-    EXPECT_EQ(request->result, EResult::Cancelled);
+    EXPECT_EQ(request->status(), EStatus::Completed);
+    EXPECT_EQ(request->result(), EResult::Cancelled);
     EXPECT_EQ(request->error, "User cancelled.");
     EXPECT_EQ(fake->heldCount(), 0u);
     EXPECT_EQ(webOf(request), nullptr);
@@ -163,7 +163,7 @@ TEST_F(DownloaderScheduling, PoolHandsARequestOutAgainOnlyWhenItsOwnerLetGo) {
     // reads its own outcome.
     auto second = Downloader::downloadAsync(held("two", "22"));
     EXPECT_NE(second.get(), first.get());
-    EXPECT_EQ(first->result, EResult::Success);
+    EXPECT_EQ(first->result(), EResult::Success);
     EXPECT_EQ(first->url(), url("one"));
 
     DownloadRequest* reusable = first.get();
@@ -171,8 +171,8 @@ TEST_F(DownloaderScheduling, PoolHandsARequestOutAgainOnlyWhenItsOwnerLetGo) {
     auto third = Downloader::downloadAsync(held("three", "333"));
     EXPECT_EQ(third.get(), reusable);
     EXPECT_EQ(third->url(), url("three"));
-    EXPECT_EQ(third->status, EStatus::Wait);
-    EXPECT_EQ(third->result, EResult::Default);
+    EXPECT_EQ(third->status(), EStatus::Wait);
+    EXPECT_EQ(third->result(), EResult::Default);
     EXPECT_EQ(third->error, "");
     EXPECT_EQ(third->downloadedBytes, 0u);
     EXPECT_FLOAT_EQ(third->progress, 0.0f);
@@ -190,19 +190,19 @@ TEST_F(DownloaderScheduling, FailedRequestIsRetriedByItsOwnerAndResumes) {
     auto content = DownloadContent::getContent(url("flaky"), savePath("flaky"), md5(body), body.size());
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(runUntilDone(request));
-    ASSERT_EQ(request->result, EResult::Failed);
+    ASSERT_EQ(request->result(), EResult::Failed);
 
     // Retried while the downloader still lists it (it completes it only next frame), and
     // twice: it runs once, in one place.
     fake->serve(url("flaky"), body);
     request->retry();
     request->retry();
-    EXPECT_EQ(request->status, EStatus::Wait);
+    EXPECT_EQ(request->status(), EStatus::Wait);
     EXPECT_EQ(Downloader::queue().size(), 1u);
     frame();
     EXPECT_EQ(Downloader::progressing().size(), 1u);
     ASSERT_TRUE(runUntilDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(lastRange("flaky"), "bytes=250-");
     EXPECT_EQ(readFile(savePath("flaky")), body);
 }
@@ -211,7 +211,7 @@ TEST_F(DownloaderScheduling, RetryDoesNothingWhileTheTransferRuns) {
     auto request = Downloader::downloadAsync(held("busy", "data"));
     frame();
     request->retry();
-    EXPECT_EQ(request->status, EStatus::Progressing);
+    EXPECT_EQ(request->status(), EStatus::Progressing);
     EXPECT_TRUE(Downloader::queue().empty());
 }
 
@@ -222,13 +222,13 @@ TEST_F(DownloaderScheduling, TwoDownloadsOfOneFileNeverWriteItAtOnce) {
     auto second = Downloader::downloadAsync(DownloadContent::getContent(url("shared.bundle"), "", "", 0));
     auto other = Downloader::downloadAsync(held("other", "x"));
     frame();
-    EXPECT_EQ(first->status, EStatus::Progressing);
-    EXPECT_EQ(second->status, EStatus::Wait) << "waits for the first";
-    EXPECT_EQ(other->status, EStatus::Progressing) << "and lets the next one pass";
+    EXPECT_EQ(first->status(), EStatus::Progressing);
+    EXPECT_EQ(second->status(), EStatus::Wait) << "waits for the first";
+    EXPECT_EQ(other->status(), EStatus::Progressing) << "and lets the next one pass";
 
     fake->finishHeld(url("shared.bundle"));
     ASSERT_TRUE(runUntilDone(second));
-    EXPECT_EQ(second->result, EResult::Success);
+    EXPECT_EQ(second->result(), EResult::Success);
     EXPECT_EQ(second->error, "Nothing to download.");
     EXPECT_EQ(sentCount("shared.bundle"), 1u);
     EXPECT_EQ(readFile(savePath("shared.bundle")), body);
@@ -278,10 +278,10 @@ TEST_F(DownloaderScheduling, DestroyedDownloaderCancelsEverythingAndCallsTheBatc
     auto waiting = Downloader::downloadAsync(held("r2", "b"));
 
     engine::destroyImmediate(Downloader::instance()->gameObject());
-    EXPECT_EQ(running->result, EResult::Cancelled);
+    EXPECT_EQ(running->result(), EResult::Cancelled);
     EXPECT_EQ(fake->heldCount(), 0u);
     EXPECT_FALSE(Downloader::isDownloading());
-    EXPECT_EQ(waiting->status, EStatus::Wait);
+    EXPECT_EQ(waiting->status(), EStatus::Wait);
     EXPECT_EQ(batchCancels, 1);
 }
 
@@ -302,7 +302,7 @@ public:
     void onStart() override {}
     void onPause(bool) override {}
     bool update() override {
-        request_.status = DownloadRequestBase::EStatus::Completed;  // a fault: no result
+        request_.setResult(DownloadRequestBase::EResult::Failed, "odd");
         return false;
     }
     void onCancel() override {}
@@ -311,11 +311,12 @@ private:
     DownloadRequest& request_;
 };
 
-TEST_F(DownloaderScheduling, PluggedHandlerRunsAndACompletionWithoutResultIsReported) {
+TEST_F(DownloaderScheduling, PluggedHandlerRunsAndItsFailureKeepsTheRequestOutOfThePool) {
     Downloader::setCreateHandler([](DownloadRequest& request) { return std::make_unique<NeverSucceeds>(request); });
     auto request = Downloader::downloadAsync(DownloadContent::getContent(url("odd"), savePath("odd"), "", 5));
     frames(2);
-    EXPECT_TRUE(log.contains("Invalid download status Completed"));
+    EXPECT_EQ(request->result(), DownloadRequestBase::EResult::Failed);
+    EXPECT_EQ(request->error, "odd");
     EXPECT_FALSE(Downloader::pool().contains(request.get()));
     EXPECT_TRUE(fake->sent().empty());
 }

@@ -86,9 +86,9 @@ TEST_F(StreamingVerification, ResumedRestartedAndPausedDownloadsVerifyLikeWholeF
     fake->finishHeld(url("paused"));
 
     for (const auto& request : {a, b, c, d}) ASSERT_TRUE(waitDone(request)) << request->url();
-    EXPECT_EQ(a->result, EResult::Success) << a->error;
-    EXPECT_EQ(b->result, EResult::Success) << b->error;
-    EXPECT_EQ(c->result, EResult::Success) << c->error;
+    EXPECT_EQ(a->result(), EResult::Success) << a->error;
+    EXPECT_EQ(b->result(), EResult::Success) << b->error;
+    EXPECT_EQ(c->result(), EResult::Success) << c->error;
     EXPECT_EQ(d->error, "Download hash " + md5(pattern(600000, 9)) + " mismatch to " + md5(body));
     for (const char* name : {"resumed", "restarted", "paused"}) EXPECT_EQ(readFile(savePath(name)), body) << name;
     EXPECT_FALSE(exists(savePath("wrong")));

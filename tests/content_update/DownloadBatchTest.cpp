@@ -50,7 +50,7 @@ TEST_F(DownloadBatch, AggregatesBytesAndDownloadsAContentAddedTwiceOnce) {
     batch->sendRequest();
 
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Success);
+    EXPECT_EQ(batch->result(), EResult::Success);
     EXPECT_EQ(batch->error, "");
     EXPECT_EQ(sentCount("a.bin"), 1u);
     EXPECT_EQ(batch->downloadedBytes, 4000u);
@@ -77,7 +77,7 @@ TEST_F(DownloadBatch, APermanentFailureIsRetriedTwiceWhileReachableThenFailsWith
         auto batch = batchOf({good, gone});
         ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
         frames(3);
-        EXPECT_EQ(batch->result, EResult::Failed);
+        EXPECT_EQ(batch->result(), EResult::Failed);
         EXPECT_EQ(batch->error, "Failed to download 1 files.");
         EXPECT_EQ(sentCount("gone.bin") - before, c.attempts);
         EXPECT_EQ(completions, 1);
@@ -102,12 +102,12 @@ TEST_F(DownloadBatch, AFailingDownloadHoldsTheBatchUntilTheOthersFinish) {
     auto gone = content("gone.bin", pattern(10), false);
     auto batch = batchOf({slow, gone});
     frames(10);
-    EXPECT_EQ(batch->status, EStatus::Progressing);
+    EXPECT_EQ(batch->status(), EStatus::Progressing);
     EXPECT_EQ(sentCount("gone.bin"), 1u);  // no group retry while another still runs
     fake->finishHeld(url("slow.bin"));
     fake->serve(url("gone.bin"), pattern(10));  // back on the server for the group retry
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Success) << batch->error;
+    EXPECT_EQ(batch->result(), EResult::Success) << batch->error;
     EXPECT_EQ(sentCount("gone.bin"), 2u);
     EXPECT_EQ(batch->retryTimes(), 1);
 }
@@ -133,12 +133,12 @@ TEST_F(DownloadBatch, AFailedBatchCanBeRetriedByItsOwner) {
     Downloader::setMaxRetryTimes(0);
     auto batch = batchOf({gone});
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Failed);
+    EXPECT_EQ(batch->result(), EResult::Failed);
     fake->serve(url("later.bin"), pattern(300));
     batch->retry();
     EXPECT_EQ(batch->error, "");
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Success);
+    EXPECT_EQ(batch->result(), EResult::Success);
     EXPECT_EQ(completions, 1);  // the callback ran at the first completion and was dropped
     EXPECT_TRUE(DownloadRequestBatch::pool().contains(batch.get()));
 }
@@ -150,17 +150,17 @@ TEST_F(DownloadBatch, PauseHoldsEveryDownloadAndUnpauseResumesThem) {
     fake->deliver(url("p.bin"), 500);
     frames(2);
     batch->pause();
-    EXPECT_EQ(batch->status, EStatus::Paused);
+    EXPECT_EQ(batch->status(), EStatus::Paused);
     EXPECT_EQ(batch->bandwidth, 0u);
     ASSERT_EQ(batch->working().size(), 1u);
-    EXPECT_EQ(batch->working()[0]->status, EStatus::Paused);
+    EXPECT_EQ(batch->working()[0]->status(), EStatus::Paused);
     frames(5);
-    EXPECT_EQ(batch->status, EStatus::Paused);
+    EXPECT_EQ(batch->status(), EStatus::Paused);
 
     fake->serve(url("p.bin"), pattern(2000));
     batch->unPause();
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Success) << batch->error;
+    EXPECT_EQ(batch->result(), EResult::Success) << batch->error;
     EXPECT_EQ(readFile(downloaded("p.bin")), pattern(2000));
     EXPECT_EQ(fake->sent().back().header("Range"), "bytes=500-");
 }
@@ -170,9 +170,9 @@ TEST_F(DownloadBatch, CancelStopsTheDownloadsAndCompletesCancelled) {
     frames(2);
     auto download = batch->working().at(0);
     batch->cancel();
-    EXPECT_EQ(download->result, EResult::Cancelled);
+    EXPECT_EQ(download->result(), EResult::Cancelled);
     frames(2);
-    EXPECT_EQ(batch->result, EResult::Cancelled);
+    EXPECT_EQ(batch->result(), EResult::Cancelled);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(DownloadRequestBatch::pool().contains(batch.get()));
     EXPECT_EQ(fake->heldCount(), 0u);
@@ -184,8 +184,8 @@ TEST_F(DownloadBatch, CancelAllEndsEveryRunningBatchWithoutCompletingIt) {
     frame();
     DownloadRequestBatch::cancelAll();
     EXPECT_TRUE(DownloadRequestBatch::progressing().empty());
-    EXPECT_EQ(first->result, EResult::Cancelled);
-    EXPECT_EQ(second->status, EStatus::Completed);
+    EXPECT_EQ(first->result(), EResult::Cancelled);
+    EXPECT_EQ(second->status(), EStatus::Completed);
     frames(2);
     EXPECT_EQ(completions, 0);
 }
@@ -209,7 +209,7 @@ TEST_F(DownloadBatch, ADiskThatCannotTakeTheBatchRefusesItBeforeAnyDownload) {
     engine::disk::simulateFreeBytes(10 << 20);
     auto batch = batchOf({content("a.bin", pattern(3000, 1)), content("b.bin", pattern(2000, 2))});
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Failed);
+    EXPECT_EQ(batch->result(), EResult::Failed);
     EXPECT_EQ(batch->error, "Not enough free space: 4.88 KB to download and 16 MB to keep free, 10 MB free");
     EXPECT_TRUE(log.contains(batch->error));
     EXPECT_TRUE(fake->sent().empty());
@@ -220,7 +220,7 @@ TEST_F(DownloadBatch, ADiskThatCannotTakeTheBatchRefusesItBeforeAnyDownload) {
     engine::disk::simulateFreeBytes(std::nullopt);
     batch->retry();
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Success) << batch->error;
+    EXPECT_EQ(batch->result(), EResult::Success) << batch->error;
     EXPECT_EQ(readFile(Assets::getDownloadDataPath("b.bin")), pattern(2000, 2));
 }
 
@@ -233,7 +233,7 @@ TEST_F(DownloadBatch, ADiskThatFillsUpDuringTheBatchIsNotRetried) {
     auto unsized = DownloadContent::getContentOfFile("unsized.bin", "", 0);
     auto batch = batchOf({unsized, content("b.bin", pattern(2000, 2))});
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, EResult::Failed);
+    EXPECT_EQ(batch->result(), EResult::Failed);
     EXPECT_EQ(sentCount("b.bin"), 1u) << "no group retry on a full disk";
     EXPECT_TRUE(log.contains("Not enough free space: 1.95 KB to download and 0 B to keep free, 0 B free: no retry"))
         << ::testing::PrintToString(log.texts(engine::LogSeverity::Error));

@@ -38,7 +38,7 @@ TEST_F(DownloadSize, CountsWhatIsNeitherShippedNorDownloadedAndFetchesExactlyTha
 
     auto batch = request->downloadAsync();
     ASSERT_TRUE(runUntil([&] { return batch->isDone(); }));
-    EXPECT_EQ(batch->result, DownloadRequestBase::EResult::Success) << batch->error;
+    EXPECT_EQ(batch->result(), DownloadRequestBase::EResult::Success) << batch->error;
     EXPECT_EQ(sentCount(shipped.file), 0u);
     EXPECT_EQ(sentCount(present.file), 0u);
     EXPECT_EQ(readFile(downloaded(partial.file)), pattern(1000, 3));
@@ -75,7 +75,7 @@ TEST_F(DownloadSize, NothingMissingGivesZeroAndABatchThatSucceedsAtItsFirstUpdat
     EXPECT_TRUE(batch->working().empty());
     frame();
     EXPECT_TRUE(batch->isDone());
-    EXPECT_EQ(batch->result, DownloadRequestBase::EResult::Success);
+    EXPECT_EQ(batch->result(), DownloadRequestBase::EResult::Success);
     EXPECT_TRUE(fake->sent().empty());
 }
 

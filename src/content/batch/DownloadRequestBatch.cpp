@@ -94,11 +94,12 @@ void DownloadRequestBatch::joinProgressing() {
 
 void DownloadRequestBatch::sendRequest() {
     joinProgressing();
+    forgetOutcome();
     _retryTimes = 0;
     beginBandwidthSample();
     if (refusedForSpace()) return;
     sendQueued();
-    status = EStatus::Progressing;
+    moveTo(EState::Progressing);
 }
 
 void DownloadRequestBatch::sendQueued() {
@@ -111,18 +112,17 @@ void DownloadRequestBatch::sendQueued() {
 
 void DownloadRequestBatch::retry() {
     joinProgressing();
+    forgetOutcome();
     if (refusedForSpace()) return;
     retryUnsuccessful();
 }
 
 void DownloadRequestBatch::retryUnsuccessful() {
     error.clear();
-    // An outcome no longer stands once the batch runs again.
-    result = EResult::Default;
     for (auto& download : _working) download->retry();
     sendQueued();  // left queued by a send the disk refused
     beginBandwidthSample();
-    status = EStatus::Progressing;
+    moveTo(EState::Progressing);
     joinProgressing();
 }
 
@@ -143,6 +143,11 @@ std::string DownloadRequestBatch::spaceRefusal() {
     return {};
 }
 
+void DownloadRequestBatch::forgetOutcome() {
+    // Sent or retried once finished: a new run, which may end with another outcome.
+    if (isDone()) moveTo(EState::Waiting);
+}
+
 bool DownloadRequestBatch::refusedForSpace() {
     std::string refusal = spaceRefusal();
     if (refusal.empty()) return false;
@@ -154,8 +159,8 @@ bool DownloadRequestBatch::refusedForSpace() {
 
 void DownloadRequestBatch::onPause(bool paused) {
     for (auto& download : _working) {
-        if (paused && download->status != EStatus::Paused) download->pause();
-        else if (!paused && download->status == EStatus::Paused) download->unPause();
+        if (paused && download->state() != EState::Paused) download->pause();
+        else if (!paused && download->state() == EState::Paused) download->unPause();
     }
 }
 
@@ -175,14 +180,13 @@ void DownloadRequestBatch::clear() {
     progress = 0;
     _successDownloadedBytes = 0;
     bandwidth = 0;
-    status = EStatus::Wait;
-    result = EResult::Default;
+    moveTo(EState::Waiting);
     downloadedBytes = 0;
 }
 
 bool DownloadRequestBatch::update() {
-    if (status == EStatus::Paused) return true;
-    if (status != EStatus::Progressing) return false;
+    if (state() == EState::Paused) return true;
+    if (state() != EState::Progressing) return false;
 
     uint64_t total = 0;
     for (const auto& [url, content] : contents) total += content->size;
@@ -197,14 +201,14 @@ bool DownloadRequestBatch::update() {
     uint64_t pendingBytes = 0;
     for (size_t i = 0; i < _working.size();) {
         const auto& download = _working[i];
-        if (download->result == EResult::Success) {
+        if (download->state() == EState::Succeeded) {
             _successDownloadedBytes += download->downloadedBytes;
             _working.erase(_working.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        // Counted once the downloader has completed it too: a download retried while it is
-        // still in the downloader's running list would hold its slot there for good.
-        if (download->status == EStatus::Completed && !download->running && !download->queued) ++unsuccessful;
+        // Counted once the downloader has completed it too: retried before that, it would
+        // still be in the downloader's running list.
+        if (download->isDone() && download->slot() == DownloadRequest::ESlot::None) ++unsuccessful;
         pendingBytes += download->downloadedBytes;
         ++i;
     }
@@ -242,7 +246,7 @@ void DownloadRequestBatch::complete() {
     auto held = std::move(completed);
     completed.clear();
     notify(held, *this);
-    if (result == EResult::Success || result == EResult::Cancelled) pool().put(self);
+    if (state() == EState::Succeeded || state() == EState::Cancelled) pool().put(self);
 }
 
 void DownloadRequestBatch::updateAll() {

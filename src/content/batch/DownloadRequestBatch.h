@@ -80,6 +80,7 @@ private:
     void prepareForReuse();
     void joinProgressing();
     void sendQueued();
+    void forgetOutcome();
     void retryUnsuccessful();
     // Why the disk cannot take what is still to fetch; empty when it can.
     std::string spaceRefusal();

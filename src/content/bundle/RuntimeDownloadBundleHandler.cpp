@@ -35,8 +35,8 @@ void RuntimeDownloadBundleHandler::onStart(BundleRequest& bundleRequest) {
 void RuntimeDownloadBundleHandler::onUpdate(BundleRequest& bundleRequest) {
     if (!_downloadAsync || bundleRequest.isDone()) return;
     bundleRequest.progress = _downloadAsync->progress;
-    if (_downloadAsync->status != DownloadRequest::EStatus::Completed) return;
-    if (_downloadAsync->result == DownloadRequest::EResult::Success) {
+    if (_downloadAsync->status() != DownloadRequest::EStatus::Completed) return;
+    if (_downloadAsync->result() == DownloadRequest::EResult::Success) {
         bundleRequest.loadAssetBundle(_savePath);
         return;
     }

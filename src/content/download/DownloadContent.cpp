@@ -91,7 +91,7 @@ bool DownloadContent::isTransferredByOther(const DownloadRequest* request) const
     auto transfer = transfer_.lock();
     if (!transfer || transfer.get() == request || transfer->content.get() != this) return false;
     using S = DownloadRequestBase::EStatus;
-    return transfer->status == S::Progressing || transfer->status == S::Paused;
+    return transfer->status() == S::Progressing || transfer->status() == S::Paused;
 }
 
 }  // namespace content

@@ -23,7 +23,7 @@
 namespace content {
 namespace {
 
-using EStatus = DownloadRequestBase::EStatus;
+using EState = DownloadRequestBase::EState;
 using EResult = DownloadRequestBase::EResult;
 
 // The source of a simulated download: a plain file anywhere.
@@ -53,7 +53,7 @@ void DownloadHandlerWeb::onStart() {
         if (fileExists(_sourceUrl)) _request.onGetDownloadSize(fileLength(_sourceUrl));
     }
     openContentRequest();
-    _request.status = EStatus::Progressing;
+    _request.onTransferOpened();
 }
 
 void DownloadHandlerWeb::openContentRequest() {
@@ -82,8 +82,8 @@ void DownloadHandlerWeb::openContentRequest() {
 
 bool DownloadHandlerWeb::update() {
     if (_request.isDone()) return false;
-    if (_request.status == EStatus::Paused) return true;
-    if (_request.status != EStatus::Progressing || _step != EStep::GetContent) return false;
+    if (_request.state() == EState::Paused) return true;
+    if (_request.state() != EState::Progressing || _step != EStep::GetContent) return false;
     if (_hashJob) {
         if (!_hashJob->ready()) return true;
         finishVerify(_hashJob->hash());
@@ -159,7 +159,7 @@ void DownloadHandlerWeb::onPause(bool paused) {
         return;
     }
     openContentRequest();
-    _request.status = EStatus::Progressing;
+    _request.onTransferOpened();
 }
 
 void DownloadHandlerWeb::onCancel() {
@@ -171,8 +171,7 @@ void DownloadHandlerWeb::onCancel() {
 void DownloadHandlerWeb::beginVerify(const std::string& bodyDigest) {
     auto& request = _request;
     auto& content = *request.content;
-    if (request.result == EResult::Failed || request.result == EResult::Cancelled) {
-        request.status = EStatus::Completed;
+    if (request.state() == EState::Failed || request.state() == EState::Cancelled) {
         end();
         return;
     }
@@ -264,7 +263,7 @@ void DownloadHandlerWeb::end() {
     _hashJob.reset();
     _hashingSha256 = false;
     _step = EStep::Ended;
-    if (_request.result == EResult::Failed)
+    if (_request.state() == EState::Failed)
         contentLog(engine::LogSeverity::Warning, fmt::format("Download of {} failed: {}", _sourceUrl, _request.error));
 }
 

@@ -36,7 +36,7 @@ const std::string& DownloadRequest::url() const { return content ? content->url 
 const std::string& DownloadRequest::savePath() const { return content ? content->savePath : kNoUrl; }
 
 void DownloadRequest::start() {
-    if (status == EStatus::Progressing) return;
+    if (state() == EState::Progressing) return;
     if (!content) {
         setResult(EResult::Failed, "No content to download.");
         return;
@@ -54,9 +54,7 @@ void DownloadRequest::start() {
         downloadedBytes = 0;
     }
     if (downloadedBytes != 0 && downloadedBytes == content->size) {
-        error = std::string(DownloadErrors::NothingToDownload);
-        status = EStatus::Completed;
-        result = EResult::Success;
+        setResult(EResult::Success, std::string(DownloadErrors::NothingToDownload));
         progress = 1;
         return;
     }
@@ -69,7 +67,7 @@ void DownloadRequest::start() {
     transferStarted_ = true;
     handler->onStart();
     // A handler that failed at once has completed the request already.
-    if (status != EStatus::Completed) status = EStatus::Progressing;
+    if (!isDone()) moveTo(EState::Progressing);
 }
 
 void DownloadRequest::update() {
@@ -91,31 +89,31 @@ void DownloadRequest::complete() {
 }
 
 void DownloadRequest::retry() {
-    if (status == EStatus::Progressing || status == EStatus::Paused) return;
+    if (state() == EState::Progressing || state() == EState::Paused) return;
     Reset();
     transferStarted_ = false;
-    if (!queued) Downloader::enqueue(weak_from_this().lock());
+    Downloader::enqueue(weak_from_this().lock());
 }
 
 void DownloadRequest::waitForCompletion() {
-    if (status == EStatus::Completed) return;
-    if (status == EStatus::Paused) unPause();
-    if (status == EStatus::Wait) {
+    if (isDone()) return;
+    if (state() == EState::Paused) unPause();
+    if (state() == EState::Waiting) {
         // Another download writing the same file finishes first; this one then finds the
         // file complete (or resumes what the other left).
         while (content && content->isTransferredByOther(this)) {
             auto other = content->transfer();
-            if (other->status == EStatus::Paused) other->unPause();
+            if (other->state() == EState::Paused) other->unPause();
             pollTransfers();
             other->update();
             if (!other->isDone()) pauseBriefly();
         }
         start();
     }
-    while (status != EStatus::Completed) {
+    while (!isDone()) {
         pollTransfers();
         update();
-        if (status != EStatus::Completed) pauseBriefly();
+        if (!isDone()) pauseBriefly();
     }
 }
 
@@ -157,7 +155,7 @@ void DownloadRequest::onPause(bool paused) {
         // Paused before it ever ran (a paused batch pauses its queued downloads too):
         // resuming is its real start, with the start's checks.
         if (!paused) {
-            status = EStatus::Wait;
+            moveTo(EState::Waiting);
             start();
         }
         return;

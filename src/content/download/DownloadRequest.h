@@ -9,6 +9,17 @@
 // an owner always reads its own outcome. A failed one stays out of the pool: its owner may
 // retry() it.
 //
+// Where a request is with the downloader is its slot, which only the downloader's own
+// transitions change, together with its queue and running list (a request is in the list
+// its slot names and in no other):
+//
+//     None ──enqueue──> Queued ──start phase──> Running ──completed──> None
+//                                                  └──retried before completed: stays, restarts
+//
+// The slot is apart from the lifecycle state because the two are independent: a queued
+// request can be paused (with its batch) or cancelled before its turn, and it is completed
+// by the downloader only once it has reached the running list.
+//
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -20,6 +31,9 @@
 #include "content/download/IDownloadHandler.h"
 
 namespace content {
+
+// Only the downloader can make one, so only it moves a request between its lists.
+class DownloaderSlotKey;
 
 class DownloadRequest final : public DownloadRequestBase, public std::enable_shared_from_this<DownloadRequest> {
 public:
@@ -57,14 +71,17 @@ public:
     void sendRequest();
 
     // For handlers.
+    // The transfer is open (again): Progressing.
+    void onTransferOpened() { moveTo(EState::Progressing); }
     void onGetDownloadSize(uint64_t size);
     // `len` more bytes arrived; progress against downloadSize, else `preSize`.
     void onReceiveBytes(uint64_t len, uint64_t preSize);
     using DownloadRequestBase::beginBandwidthSample;
 
-    // Downloader bookkeeping: in its queue, in its running list.
-    bool queued = false;
-    bool running = false;
+    enum class ESlot : uint8_t { None, Queued, Running };
+    // Which of the downloader's lists holds the request.
+    ESlot slot() const { return slot_; }
+    void setSlot(const DownloaderSlotKey&, ESlot slot) { slot_ = slot; }
 
     // A pooled object taken for new work: forgets its old owner's callbacks, outcome and
     // measurements.
@@ -76,6 +93,7 @@ protected:
 
 private:
     bool transferStarted_ = false;  // the handler has been started for this attempt
+    ESlot slot_ = ESlot::None;
 };
 
 }  // namespace content

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "content/config/ContentLog.h"
 #include "content/download/DownloadErrors.h"
 #include "engine/time/Time.h"
 
@@ -12,38 +15,85 @@ constexpr double kSampleMilliseconds = 1000;
 
 double nowMilliseconds() { return engine::Time::realtimeSinceStartup() * 1000.0; }
 
+bool isFinished(DownloadRequestBase::EState state) {
+    using EState = DownloadRequestBase::EState;
+    return state == EState::Succeeded || state == EState::Failed || state == EState::Cancelled;
+}
+
 }  // namespace
 
+DownloadRequestBase::EStatus DownloadRequestBase::status() const {
+    switch (_state) {
+        case EState::Waiting: return EStatus::Wait;
+        case EState::Progressing: return EStatus::Progressing;
+        case EState::Paused: return EStatus::Paused;
+        case EState::Succeeded:
+        case EState::Failed:
+        case EState::Cancelled: return EStatus::Completed;
+    }
+    return EStatus::Wait;
+}
+
+DownloadRequestBase::EResult DownloadRequestBase::result() const {
+    switch (_state) {
+        case EState::Succeeded: return EResult::Success;
+        case EState::Failed: return EResult::Failed;
+        case EState::Cancelled: return EResult::Cancelled;
+        default: return EResult::Default;
+    }
+}
+
+bool DownloadRequestBase::canMove(EState from, EState to) {
+    if (from == to || to == EState::Waiting || to == EState::Cancelled) return true;
+    return !isFinished(from);
+}
+
+DownloadRequestBase::EState DownloadRequestBase::finishedState(EResult outcome) {
+    switch (outcome) {
+        case EResult::Success: return EState::Succeeded;
+        case EResult::Failed: return EState::Failed;
+        case EResult::Cancelled: return EState::Cancelled;
+        case EResult::Default: break;
+    }
+    return EState::Waiting;
+}
+
+bool DownloadRequestBase::moveTo(EState next) {
+    if (!canMove(_state, next)) {
+        contentLog(engine::LogSeverity::Error,
+                   fmt::format("Refused download state change {0} to {1}", toString(_state), toString(next)));
+        return false;
+    }
+    _state = next;
+    return true;
+}
+
 void DownloadRequestBase::setResult(EResult value, std::string msg) {
-    result = value;
-    status = value == EResult::Default ? EStatus::Wait : EStatus::Completed;
-    error = std::move(msg);
+    if (moveTo(finishedState(value))) error = std::move(msg);
 }
 
 void DownloadRequestBase::pause() {
     // A completed download keeps its outcome: pausing it would restart it on unpause.
-    if (status == EStatus::Paused || status == EStatus::Completed) return;
+    if (_state == EState::Paused || isFinished(_state)) return;
     bandwidth = 0;
-    status = EStatus::Paused;
+    moveTo(EState::Paused);
     onPause(true);
 }
 
 void DownloadRequestBase::unPause() {
-    if (status != EStatus::Paused) return;
-    status = EStatus::Progressing;
+    if (_state != EState::Paused) return;
+    moveTo(EState::Progressing);
     onPause(false);
 }
 
 void DownloadRequestBase::cancel() {
-    status = EStatus::Completed;
-    result = EResult::Cancelled;
+    moveTo(EState::Cancelled);
     error = std::string(DownloadErrors::UserCancel);
     onCancel();
 }
 
 void DownloadRequestBase::Reset() {
-    status = EStatus::Wait;
-    result = EResult::Default;
+    moveTo(EState::Waiting);
     error.clear();
     downloadedBytes = 0;
     downloadSize = 0;
@@ -82,6 +132,18 @@ const char* toString(DownloadRequestBase::EStatus status) {
         case DownloadRequestBase::EStatus::Progressing: return "Progressing";
         case DownloadRequestBase::EStatus::Paused: return "Paused";
         case DownloadRequestBase::EStatus::Completed: return "Completed";
+    }
+    return "?";
+}
+
+const char* toString(DownloadRequestBase::EState state) {
+    switch (state) {
+        case DownloadRequestBase::EState::Waiting: return "Waiting";
+        case DownloadRequestBase::EState::Progressing: return "Progressing";
+        case DownloadRequestBase::EState::Paused: return "Paused";
+        case DownloadRequestBase::EState::Succeeded: return "Succeeded";
+        case DownloadRequestBase::EState::Failed: return "Failed";
+        case DownloadRequestBase::EState::Cancelled: return "Cancelled";
     }
     return "?";
 }

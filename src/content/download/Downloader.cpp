@@ -1,14 +1,17 @@
 #include "content/download/Downloader.h"
 
+#include <algorithm>
 #include <utility>
 
-#include <fmt/format.h>
-
-#include "content/config/ContentLog.h"
 #include "content/download/DownloadHandlerWeb.h"
 #include "engine/testing/Reset.h"
 
 namespace content {
+
+// Defined here alone: no other file can make one, so only the downloader's transitions
+// (below) move a request between its lists.
+class DownloaderSlotKey {};
+
 namespace {
 
 constexpr uint64_t kInlineHashLimit = 256 << 10;
@@ -40,8 +43,8 @@ DownloaderState& state() {
             // Moved out first: destroying requests may reach the downloader again.
             DownloaderState discarded = std::move(*created);
             *created = DownloaderState();
-            for (auto& request : discarded.queue) request->queued = false;
-            for (auto& request : discarded.progressing) request->running = false;
+            for (auto& request : discarded.queue) request->setSlot({}, DownloadRequest::ESlot::None);
+            for (auto& request : discarded.progressing) request->setSlot({}, DownloadRequest::ESlot::None);
         });
         return created;
     }();
@@ -63,9 +66,14 @@ std::shared_ptr<DownloadRequest> Downloader::downloadAsync(std::shared_ptr<Downl
 }
 
 void Downloader::enqueue(std::shared_ptr<DownloadRequest> request) {
-    if (!request || request->queued) return;
-    request->queued = true;
-    state().queue.push_back(std::move(request));
+    if (!request) return;
+    switch (request->slot()) {
+        case DownloadRequest::ESlot::Queued: return;  // stays where it is
+        case DownloadRequest::ESlot::Running: leaveRunning(*request); break;  // retried before it was completed
+        case DownloadRequest::ESlot::None: break;
+    }
+    state().queue.push_back(request);
+    setSlot(*request, DownloadRequest::ESlot::Queued);
 }
 
 void Downloader::pause() {
@@ -120,50 +128,49 @@ void Downloader::runFrame() {
     size_t next = 0;
     while (next < s.queue.size() && (s.maxDownloads == 0 || s.progressing.size() < s.maxDownloads)) {
         auto request = s.queue[next];
-        if (request->status == DownloadRequestBase::EStatus::Wait && request->content &&
+        if (request->state() == DownloadRequestBase::EState::Waiting && request->content &&
             request->content->isTransferredByOther(request.get())) {
             ++next;  // stays queued, in its place, until the other download of its file ends
             continue;
         }
         s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(next));
-        request->queued = false;
-        if (request->status == DownloadRequestBase::EStatus::Wait) request->start();
-        // A retried request may still be in the running list from its last attempt.
-        if (!request->running) {
-            request->running = true;
-            s.progressing.push_back(std::move(request));
-        }
+        s.progressing.push_back(request);
+        setSlot(*request, DownloadRequest::ESlot::Running);
+        if (request->state() == DownloadRequestBase::EState::Waiting) request->start();
     }
 
-    for (size_t i = 0; i < s.progressing.size();) {
-        auto request = s.progressing[i];
+    // Callbacks may complete or retry other running requests: walk what ran when the pass began.
+    const auto running = s.progressing;
+    for (const auto& request : running) {
+        if (request->slot() != DownloadRequest::ESlot::Running) continue;  // left during this pass
         if (request->isDone()) {
-            s.progressing.erase(s.progressing.begin() + static_cast<std::ptrdiff_t>(i));
-            request->running = false;
+            leaveRunning(*request);
             completeRequest(request);
         } else {
             request->update();
-            ++i;
         }
     }
 
     if (s.updateBatches) s.updateBatches();
 }
 
+void Downloader::setSlot(DownloadRequest& request, DownloadRequest::ESlot slot) { request.setSlot({}, slot); }
+
+void Downloader::leaveRunning(DownloadRequest& request) {
+    auto& list = state().progressing;
+    auto found = std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.get() == &request; });
+    if (found != list.end()) list.erase(found);
+    setSlot(request, DownloadRequest::ESlot::None);
+}
+
 void Downloader::completeRequest(const std::shared_ptr<DownloadRequest>& request) {
     // The outcome it completed with decides, whatever its callbacks do with it afterwards.
-    const auto outcome = request->result;
+    const auto outcome = request->result();
     request->complete();
-    switch (outcome) {
-        case DownloadRequestBase::EResult::Success:
-        case DownloadRequestBase::EResult::Cancelled:
-            request->updated.clear();
-            pool().put(request);
-            break;
-        case DownloadRequestBase::EResult::Failed: break;  // its owner may retry it
-        case DownloadRequestBase::EResult::Default:
-            contentLog(engine::LogSeverity::Error, fmt::format("Invalid download status {0}", content::toString(request->status)));
-            break;
+    // A failed one stays out of the pool: its owner may retry it.
+    if (outcome == DownloadRequestBase::EResult::Success || outcome == DownloadRequestBase::EResult::Cancelled) {
+        request->updated.clear();
+        pool().put(request);
     }
 }
 
@@ -175,10 +182,10 @@ void Downloader::onDestroy() {
         auto waiting = std::move(s.queue);
         s.queue.clear();
         for (auto& request : running) {
-            request->running = false;
+            setSlot(*request, DownloadRequest::ESlot::None);
             request->cancel();
         }
-        for (auto& request : waiting) request->queued = false;
+        for (auto& request : waiting) setSlot(*request, DownloadRequest::ESlot::None);
         if (s.cancelBatches) s.cancelBatches();
     }
     host::ContentSingletonComponent<Downloader>::onDestroy();

@@ -83,6 +83,9 @@ protected:
 
 private:
     static void completeRequest(const std::shared_ptr<DownloadRequest>& request);
+    // The only writer of a request's slot: each call goes with the list change it names.
+    static void setSlot(DownloadRequest& request, DownloadRequest::ESlot slot);
+    static void leaveRunning(DownloadRequest& request);
 };
 
 }  // namespace content

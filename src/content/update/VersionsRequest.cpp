@@ -123,9 +123,9 @@ void VersionsRequest::updateHeader() {
         return;
     }
     progress = _download->progress * 0.3f;
-    if (_download->status != DownloadRequestBase::EStatus::Completed) return;
+    if (_download->status() != DownloadRequestBase::EStatus::Completed) return;
     auto download = std::move(_download);
-    if (download->result != DownloadRequestBase::EResult::Success) {
+    if (download->result() != DownloadRequestBase::EResult::Success) {
         fail(download->error);
         return;
     }
@@ -208,8 +208,8 @@ void VersionsRequest::updateContents() {
         return;
     }
     progress = 0.3f + _contents->progress * 0.7f;
-    if (_contents->status != DownloadRequestBase::EStatus::Completed) return;
-    if (_contents->result == DownloadRequestBase::EResult::Success) {
+    if (_contents->status() != DownloadRequestBase::EStatus::Completed) return;
+    if (_contents->result() == DownloadRequestBase::EResult::Success) {
         _contents.reset();
         if (trust::PublisherTrust::enabled()) {
             checkManifestSignatures();
@@ -220,7 +220,7 @@ void VersionsRequest::updateContents() {
         return;
     }
     contentLog(engine::LogSeverity::Warning, "Failed to download versions with error " + _contents->error + ".");
-    if (_contents->result == DownloadRequestBase::EResult::Failed && networkReachable() &&
+    if (_contents->result() == DownloadRequestBase::EResult::Failed && networkReachable() &&
         _retryTimes < Downloader::maxRetryTimes()) {
         _contents->retry();
         ++_retryTimes;

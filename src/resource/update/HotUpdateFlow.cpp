@@ -142,7 +142,7 @@ engine::Routine HotUpdate::updateRoutine() {
     if (slider) slider->setMaxValue(static_cast<float>(size->downloadSize));
     _downloadAsync = size->downloadAsync();
     co_await showDownload();
-    if (_downloadAsync->result != content::DownloadRequestBase::EResult::Success) {
+    if (_downloadAsync->result() != content::DownloadRequestBase::EResult::Success) {
         finished_ = true;
         co_return;
     }
@@ -196,7 +196,7 @@ engine::Routine HotUpdate::showDownload() {
     while (true) {
         const auto& batch = *_downloadAsync;
         float maximum = slider ? slider->maxValue() : 1.0f;
-        if (batch.isDone() && (batch.result != DownloadResult::Success || !batch.error.empty())) {
+        if (batch.isDone() && (batch.result() != DownloadResult::Success || !batch.error.empty())) {
             if (tipsText) tipsText->setText(std::string(texts::kLoadFailed));
             showBox(std::string(texts::kDownloadFailed), EStatue::Error, LogSeverity::Error);
             co_return;

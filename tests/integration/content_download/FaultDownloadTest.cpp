@@ -36,13 +36,13 @@ TEST_F(FaultDownload, ClosedMidBodyFailsKeepsThePartAndARetryResumesIt) {
     });
     auto request = Downloader::downloadAsync(contentFor(server, body));
     ASSERT_TRUE(waitDone(request));
-    EXPECT_EQ(request->result, EResult::Failed);
+    EXPECT_EQ(request->result(), EResult::Failed);
     EXPECT_FALSE(request->error.empty());
     EXPECT_EQ(readFile(savePath("file.bin")), body.substr(0, 4000));
 
     request->retry();
     ASSERT_TRUE(waitDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(readFile(savePath("file.bin")), body);
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -57,9 +57,9 @@ TEST_F(FaultDownload, StalledTransferIsCancelledAtOnce) {
     });
     auto request = Downloader::downloadAsync(contentFor(server, pattern(1000)));
     ASSERT_TRUE(runFramesUntil([&] { return request->downloadedBytes == 4; }));
-    EXPECT_EQ(request->status, EStatus::Progressing);
+    EXPECT_EQ(request->status(), EStatus::Progressing);
     request->cancel();
-    EXPECT_EQ(request->result, EResult::Cancelled);
+    EXPECT_EQ(request->result(), EResult::Cancelled);
     EXPECT_EQ(request->error, "User cancelled.");
     frame();
     EXPECT_FALSE(Downloader::isDownloading());
@@ -74,7 +74,7 @@ TEST_F(FaultDownload, ServerIgnoringTheRangeStartsTheFileOver) {
     writeFile(savePath("file.bin"), std::string(1000, 'x'));
     auto request = Downloader::downloadAsync(contentFor(server, body));
     ASSERT_TRUE(waitDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(readFile(savePath("file.bin")), body);
     EXPECT_EQ(request->downloadedBytes, body.size());
     ASSERT_EQ(server.requests().size(), 1u);

@@ -50,7 +50,7 @@ TEST_F(NginxDownload, DownloadsAndVerifiesAFile) {
     const std::string body = pattern(300000);
     auto request = Downloader::downloadAsync(onServer("Bundles/a_0001.bundle", body));
     ASSERT_TRUE(waitDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(request->error, "");
     EXPECT_EQ(request->downloadedBytes, body.size());
     EXPECT_EQ(readFile(savePath("Bundles/a_0001.bundle")), body);
@@ -62,7 +62,7 @@ TEST_F(NginxDownload, ResumesAPartialFileWithARangeFromItsLength) {
     writeFile(savePath("resume.bin"), body.substr(0, 400));
     auto request = Downloader::downloadAsync(content);
     ASSERT_TRUE(waitDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(readFile(savePath("resume.bin")), body);
     EXPECT_THAT(accessLog(), HasSubstr("\"GET /content/resume.bin HTTP/1.1\" 206 600 "));
 }
@@ -77,13 +77,13 @@ TEST_F(NginxDownload, VerificationFailuresAndMissingFiles) {
         DownloadContent::getContent(Assets::getDownloadURL("none.bin"), savePath("none.bin"), md5(body), 1000));
     ASSERT_TRUE(runFramesUntil([&] { return tooLong->isDone() && wrongHash->isDone() && missing->isDone(); }));
 
-    EXPECT_EQ(tooLong->result, EResult::Failed);
+    EXPECT_EQ(tooLong->result(), EResult::Failed);
     EXPECT_EQ(tooLong->error, "Download size 1001 mismatch to 1000");
     EXPECT_FALSE(exists(savePath("long.bin")));
-    EXPECT_EQ(wrongHash->result, EResult::Failed);
+    EXPECT_EQ(wrongHash->result(), EResult::Failed);
     EXPECT_EQ(wrongHash->error, "Download hash " + md5(body) + " mismatch to " + md5("not it"));
     EXPECT_FALSE(exists(savePath("hash.bin")));
-    EXPECT_EQ(missing->result, EResult::Failed);
+    EXPECT_EQ(missing->result(), EResult::Failed);
     EXPECT_EQ(missing->error, "HTTP/1.1 404 Not Found");
     EXPECT_FALSE(exists(savePath("none.bin")));
 }
@@ -93,7 +93,7 @@ TEST_F(NginxDownload, PauseStopsMidTransferAndResumeFinishesWithARange) {
     auto request = Downloader::downloadAsync(onServer("slow/big.bin", body));
     ASSERT_TRUE(runFramesUntil([&] { return request->downloadedBytes > 0; }));
     Downloader::pause();
-    EXPECT_EQ(request->status, EStatus::Paused);
+    EXPECT_EQ(request->status(), EStatus::Paused);
     const uint64_t atPause = std::filesystem::file_size(savePath("slow/big.bin"));
     EXPECT_GT(atPause, 0u);
     EXPECT_LT(atPause, body.size());
@@ -102,7 +102,7 @@ TEST_F(NginxDownload, PauseStopsMidTransferAndResumeFinishesWithARange) {
 
     Downloader::unPause();
     ASSERT_TRUE(waitDone(request));
-    EXPECT_EQ(request->result, EResult::Success) << request->error;
+    EXPECT_EQ(request->result(), EResult::Success) << request->error;
     EXPECT_EQ(readFile(savePath("slow/big.bin")), body);
     EXPECT_THAT(accessLog(), HasSubstr("\"GET /content/slow/big.bin HTTP/1.1\" 206 " +
                                        std::to_string(body.size() - atPause) + " "));
@@ -121,7 +121,7 @@ TEST_F(NginxDownload, ThreeRunAtOnceAndEachNextStartsInTheFrameAfterACompletion)
     ASSERT_TRUE(runFramesUntil([&] {
         mostRunning = std::max(mostRunning, Downloader::progressing().size());
         for (auto& request : requests)
-            if (request->status != EStatus::Wait && !startedIn.count(request.get()))
+            if (request->status() != EStatus::Wait && !startedIn.count(request.get()))
                 startedIn[request.get()] = engine::Time::frameCount();
         return completedIn.size() == requests.size();
     }));
@@ -137,7 +137,7 @@ TEST_F(NginxDownload, ThreeRunAtOnceAndEachNextStartsInTheFrameAfterACompletion)
                                                   [&](const auto& entry) { return entry.second == start - 1; });
         EXPECT_TRUE(afterACompletion) << "request " << i << " started in frame " << start;
     }
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(requests[i]->result, EResult::Success) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(requests[i]->result(), EResult::Success) << i;
 }
 
 class NginxTlsDownload : public ServerDownloadFixture {
@@ -152,7 +152,7 @@ TEST_F(NginxTlsDownload, CertificateIsCheckedOnEveryDownload) {
     auto untrusted = Downloader::downloadAsync(
         DownloadContent::getContent(nginx.url("/content/tls.bin"), savePath("tls.bin"), md5(body), body.size()));
     ASSERT_TRUE(waitDone(untrusted));
-    EXPECT_EQ(untrusted->result, EResult::Failed);
+    EXPECT_EQ(untrusted->result(), EResult::Failed);
     EXPECT_FALSE(untrusted->error.empty());
     EXPECT_FALSE(exists(savePath("tls.bin")));
 
@@ -162,7 +162,7 @@ TEST_F(NginxTlsDownload, CertificateIsCheckedOnEveryDownload) {
     frame();
     untrusted->retry();
     ASSERT_TRUE(waitDone(untrusted));
-    EXPECT_EQ(untrusted->result, EResult::Success) << untrusted->error;
+    EXPECT_EQ(untrusted->result(), EResult::Success) << untrusted->error;
     EXPECT_EQ(readFile(savePath("tls.bin")), body);
 }
 
