@@ -192,13 +192,14 @@ TEST_F(DownloaderScheduling, FailedRequestIsRetriedByItsOwnerAndResumes) {
     ASSERT_TRUE(runUntilDone(request));
     ASSERT_EQ(request->result(), EResult::Failed);
 
-    // Retried while the downloader still lists it (it completes it only next frame), and
-    // twice: it runs once, in one place.
+    // Retried while the downloader still lists it as running (it completes it only next
+    // frame), and twice: it moves back to the queue, and runs once, in one place.
     fake->serve(url("flaky"), body);
     request->retry();
     request->retry();
     EXPECT_EQ(request->status(), EStatus::Wait);
     EXPECT_EQ(Downloader::queue().size(), 1u);
+    EXPECT_TRUE(Downloader::progressing().empty());
     frame();
     EXPECT_EQ(Downloader::progressing().size(), 1u);
     ASSERT_TRUE(runUntilDone(request));

@@ -6,9 +6,14 @@
 //
 // Frame: nothing while paused. Otherwise start waiting requests in queue order while fewer
 // than maxDownloads run (a request whose content another running download is writing waits
-// its turn in the queue); then walk the running ones in start order: a finished one is
-// removed and completed (its callbacks run; with Success or Cancelled it goes back to the
-// pool), the others are advanced. Then the download batches advance.
+// its turn in the queue); then walk the running ones in start order, as they were when the
+// walk began (callbacks may complete or retry others): a finished one is removed and
+// completed (its callbacks run; with Success or Cancelled it goes back to the pool), the
+// others are advanced. Then the download batches advance.
+//
+// The queue and the running list change only together with a request's slot (see
+// DownloadRequest.h): None -> Queued (enqueue) -> Running (start phase) -> None (completed);
+// a running request retried before it was completed moves back to the queue's end.
 //
 // The state is process-wide; the component only drives it. Main thread only. The engine's
 // reset for tests restores the initial state.
