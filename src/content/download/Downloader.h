@@ -43,7 +43,8 @@ public:
     // A request for `content` from the pool (or a new one), zeroed, with a fresh handler,
     // appended to the queue.
     static std::shared_ptr<DownloadRequest> downloadAsync(std::shared_ptr<DownloadContent> content);
-    // Appends to the queue (once: a request already queued stays where it is).
+    // Appends to the queue (once: a request already queued stays where it is; a running one
+    // not yet completed leaves the running list).
     static void enqueue(std::shared_ptr<DownloadRequest> request);
 
     // Pauses every running download (their transfers are aborted) and stops the frame pass.
