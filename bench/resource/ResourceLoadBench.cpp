@@ -71,8 +71,13 @@ std::string md5(const std::string& bytes) {
 }
 
 // N entries of 64 to 1024 bytes (compiled chunks, small JSON), N / 100 per bundle.
-const Package& package(int assets) {
+std::map<int, Package>& packages() {
     static std::map<int, Package> built;
+    return built;
+}
+
+const Package& package(int assets) {
+    auto& built = packages();
     auto found = built.find(assets);
     if (found != built.end()) return found->second;
     Package p;
@@ -164,6 +169,18 @@ public:
             function disposeAll()
                 for i = 1, #handles do handles[i]:Dispose(); handles[i] = nil end
             end
+            -- Loads the first `count` names, or loads and disposes of the names after them.
+            function loadFirst(count)
+                done = 0
+                for i = 1, count do AssetProxy.Load(names[i], i, loaded) end
+            end
+            function loadAfter(first)
+                done = 0
+                for i = first + 1, #names do AssetProxy.Load(names[i], i, loaded) end
+            end
+            function disposeAfter(first)
+                for i = first + 1, #names do handles[i]:Dispose(); handles[i] = nil end
+            end
         )");
         auto table = script::Lua::luaState->doString("return names").front().asTable();
         for (size_t i = 0; i < p.addresses.size(); ++i)
@@ -186,9 +203,13 @@ public:
     void lua(const std::string& code) { script::Lua::luaState->doString(code, "=bench"); }
     double done() { return doneCount_.invoke({}).front().asNumber(); }
     bool released() const {
-        return content::AssetRequest::loadedCount() == 0 && content::RecycleBin::recyclableCount() == 0 &&
-               content::RecycleBin::progressingCount() == 0 && content::RecycleBin::unUsedAssetCount() == 0 &&
-               resource::ResourcesManager::watchedCount() == 0 && engine::AssetBundle::allLoaded().empty();
+        return releasedBut(0) && resource::ResourcesManager::watchedCount() == 0 &&
+               engine::AssetBundle::allLoaded().empty();
+    }
+    // Everything let go but the `held` requests still in use.
+    bool releasedBut(size_t held) const {
+        return content::AssetRequest::loadedCount() == held && content::RecycleBin::recyclableCount() == 0 &&
+               content::RecycleBin::progressingCount() == 0 && content::RecycleBin::unUsedAssetCount() == 0;
     }
 
 private:
@@ -224,6 +245,27 @@ void BM_AssetProxyLoadAndRelease(benchmark::State& state) {
     state.counters["load_us"] = benchmark::Counter(loading / runs / assets * 1e6);
 }
 BENCHMARK(BM_AssetProxyLoadAndRelease)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 1,000 assets loaded and let go as above while `held` other assets of the same bundles stay
+// loaded: the release pass must not grow with the number of live requests.
+void BM_LoadAndReleaseWhileHolding(benchmark::State& state) {
+    constexpr int kChurned = 1000;
+    const int held = static_cast<int>(state.range(0));
+    const Package& p = package(held + kChurned);
+    Host host(p);
+    host.lua("loadFirst(" + std::to_string(held) + ")");
+    while (host.done() < held) host.frame();
+    const std::string load = "loadAfter(" + std::to_string(held) + ")";
+    const std::string dispose = "disposeAfter(" + std::to_string(held) + ")";
+    for (auto _ : state) {
+        host.lua(load);
+        while (host.done() < kChurned) host.frame();
+        host.lua(dispose);
+        while (!host.releasedBut(static_cast<size_t>(held))) host.frame();
+    }
+    state.SetItemsProcessed(state.iterations() * kChurned);
+}
+BENCHMARK(BM_LoadAndReleaseWhileHolding)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same entries read straight from the files: each range into a string of its own,
 // kept until the end as loaded assets are.
@@ -290,10 +332,9 @@ int main(int argc, char** argv) {
     ResourceReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (int n : kAssetCounts) {
+    for (const auto& [count, built] : packages()) {
         std::error_code ignored;
-        fs::remove_all(fs::temp_directory_path() / ("bench_resource_" + std::to_string(::getpid()) + "_" + std::to_string(n)),
-                       ignored);
+        fs::remove_all(built.folder, ignored);
     }
     return 0;
 }

@@ -6,8 +6,7 @@ namespace bridge::registry {
 namespace {
 
 // Unique addresses used as registry keys.
-char objectsKey;
-char metatablesKey;
+char boxTablesKey;
 char classTablesKey;
 char classTypesKey;
 char boxMarkerKey;
@@ -17,29 +16,35 @@ void pushRegistryTable(lua_State* L, char* key) {
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-void newRegistryTable(lua_State* L, char* key, const char* mode) {
+void newRegistryTable(lua_State* L, char* key) {
     lua_pushlightuserdata(L, key);
     lua_newtable(L);
-    if (mode) {
-        lua_newtable(L);
-        lua_pushstring(L, mode);
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-    }
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
+
+// The box tables: the weak identity cache at [1] and each type's instance metatable at its
+// type's slot (an array index, the quickest lookup). A new box needs both, so one registry
+// lookup finds them.
+constexpr int kObjectsSlot = kFirstMetatableSlot - 1;
 
 }  // namespace
 
 void install(lua_State* L) {
-    newRegistryTable(L, &objectsKey, "v");
-    newRegistryTable(L, &metatablesKey, nullptr);
-    newRegistryTable(L, &classTablesKey, nullptr);
-    newRegistryTable(L, &classTypesKey, nullptr);
+    newRegistryTable(L, &boxTablesKey);
+    pushRegistryTable(L, &boxTablesKey);
+    lua_newtable(L);  // the identity cache, weak in its values
+    lua_newtable(L);
+    lua_pushstring(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawseti(L, -2, kObjectsSlot);
+    lua_pop(L, 1);
+    newRegistryTable(L, &classTablesKey);
+    newRegistryTable(L, &classTypesKey);
 }
 
 bool pushCachedObject(lua_State* L, const void* identity) {
-    pushRegistryTable(L, &objectsKey);
+    pushObjectsTable(L);
     lua_pushlightuserdata(L, const_cast<void*>(identity));
     lua_rawget(L, -2);
     lua_remove(L, -2);
@@ -50,11 +55,20 @@ bool pushCachedObject(lua_State* L, const void* identity) {
     return true;
 }
 
-void pushObjectsTable(lua_State* L) { pushRegistryTable(L, &objectsKey); }
+void pushObjectsTable(lua_State* L) {
+    pushRegistryTable(L, &boxTablesKey);
+    lua_rawgeti(L, -1, kObjectsSlot);
+    lua_remove(L, -2);
+}
+
+void pushBoxTables(lua_State* L) {
+    pushRegistryTable(L, &boxTablesKey);
+    lua_rawgeti(L, -1, kObjectsSlot);
+}
 
 void cacheObject(lua_State* L, const void* identity, int idx) {
     idx = idx < 0 ? lua_gettop(L) + idx + 1 : idx;
-    pushRegistryTable(L, &objectsKey);
+    pushObjectsTable(L);
     lua_pushlightuserdata(L, const_cast<void*>(identity));
     lua_pushvalue(L, idx);
     lua_rawset(L, -3);
@@ -62,19 +76,21 @@ void cacheObject(lua_State* L, const void* identity, int idx) {
 }
 
 void pushMetatable(lua_State* L, const TypeInfo* type) {
-    pushRegistryTable(L, &metatablesKey);
-    lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
-    lua_rawget(L, -2);
+    pushRegistryTable(L, &boxTablesKey);
+    pushMetatableIn(L, lua_gettop(L), type);
     lua_remove(L, -2);
+}
+
+void pushMetatableIn(lua_State* L, int boxTables, const TypeInfo* type) {
+    lua_rawgeti(L, boxTables, type->metatableSlot);
 }
 
 void setMetatable(lua_State* L, const TypeInfo* type) {
     forgetBoxLookups();
     markBoxMetatable(L, -1);
-    pushRegistryTable(L, &metatablesKey);
-    lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
-    lua_pushvalue(L, -3);
-    lua_rawset(L, -3);
+    pushRegistryTable(L, &boxTablesKey);
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, type->metatableSlot);
     lua_pop(L, 2);
 }
 

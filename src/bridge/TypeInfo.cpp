@@ -1,5 +1,6 @@
 #include "bridge/TypeInfo.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -22,8 +23,9 @@ int collectBox(lua_State* L) {
 
 // Every class's instance metatable is created by the binder; a type pushed before it was
 // bound (or never bound) gets a minimal one so that it is still collected properly.
-void pushMetatable(lua_State* L, const TypeInfo* type) {
-    registry::pushMetatable(L, type);
+void pushMetatable(lua_State* L, const TypeInfo* type, int boxTables = 0) {
+    if (boxTables) registry::pushMetatableIn(L, boxTables, type);
+    else registry::pushMetatable(L, type);
     if (!lua_isnil(L, -1)) return;
     lua_pop(L, 1);
     lua_newtable(L);
@@ -45,6 +47,11 @@ void* castBox(const Box& box, const TypeInfo* target) {
     return nullptr;
 }
 
+int nextMetatableSlot() {
+    static std::atomic<int> next{registry::kFirstMetatableSlot};
+    return next++;
+}
+
 void registerDynamicType(std::type_index type, TypeInfo* info) {
     std::lock_guard lock(dynamicMutex);
     dynamicTypes()[type] = info;
@@ -58,10 +65,11 @@ const TypeInfo* findDynamicType(std::type_index type) {
 
 namespace {
 
-void newBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, void* ptr) {
+// `boxTables`: where the caller has the registry's box tables (0: not on the stack).
+void newBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, void* ptr, int boxTables = 0) {
     void* memory = lua_newuserdata(L, sizeof(Box));
     new (memory) Box{type, std::move(keep), ptr};
-    pushMetatable(L, type);
+    pushMetatable(L, type, boxTables);
     lua_setmetatable(L, -2);
 }
 
@@ -77,13 +85,16 @@ void pushBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, voi
         newBox(L, type, std::move(keep), ptr);
         return;
     }
-    // The identity cache stays on the stack below the result: one registry lookup serves
-    // both the search and, on a miss, the new entry.
-    registry::pushObjectsTable(L);
+    // The box tables stay on the stack below the result: one registry lookup serves the
+    // search, the metatable and, on a miss, the new entry.
+    registry::pushBoxTables(L);
+    const int objects = lua_gettop(L);
+    const int boxTables = objects - 1;
     lua_pushlightuserdata(L, const_cast<void*>(identity));
-    lua_rawget(L, -2);
-    if (!lua_isnil(L, -1)) {
-        lua_remove(L, -2);
+    lua_rawget(L, objects);
+    if (lua_type(L, -1) != LUA_TNIL) {
+        lua_replace(L, boxTables);
+        lua_settop(L, boxTables);
         // Seen before: keep the userdata, but upgrade it when now known as a subclass.
         auto* box = static_cast<Box*>(lua_touserdata(L, -1));
         if (box->type != type && type->isA(box->type)) {
@@ -96,11 +107,12 @@ void pushBox(lua_State* L, const TypeInfo* type, std::shared_ptr<void> keep, voi
         return;
     }
     lua_pop(L, 1);
-    newBox(L, type, std::move(keep), ptr);
+    newBox(L, type, std::move(keep), ptr, boxTables);
     lua_pushlightuserdata(L, const_cast<void*>(identity));
     lua_pushvalue(L, -2);
-    lua_rawset(L, -4);
-    lua_remove(L, -2);
+    lua_rawset(L, objects);
+    lua_replace(L, boxTables);
+    lua_settop(L, boxTables);
 }
 
 namespace {

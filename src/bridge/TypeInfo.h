@@ -26,6 +26,7 @@ struct TypeInfo {
     std::string (*toString)(void*) = nullptr;
     bool isValue = false;                                // copied on every push, no identity
     bool bound = false;
+    int metatableSlot = 0;  // where each VM keeps the instance metatable (an array index)
 
     bool isA(const TypeInfo* other) const {
         for (const TypeInfo* t = this; t; t = t->base)
@@ -50,11 +51,15 @@ struct Box {
 // Converts the boxed pointer to a pointer of `target` (a base of the boxed type), or null.
 void* castBox(const Box& box, const TypeInfo* target);
 
+// A slot of its own for each new descriptor.
+int nextMetatableSlot();
+
 // The descriptor of T, created on first use.
 template <class T>
 TypeInfo& typeInfoOf() {
     static TypeInfo info = [] {
         TypeInfo t;
+        t.metatableSlot = nextMetatableSlot();
         t.name = typeid(T).name();
         t.fullName = t.name;
         if constexpr (std::is_polymorphic_v<T>) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/asset/AssetReferences.h"
+#include "content/asset/HeldAssets.h"
 #include "content/asset/RuntimeAssetHandler.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/config/Assets.h"
@@ -31,6 +32,7 @@ struct AssetState {
     // while it is registered (it leaves the registry before the pool hands it out again),
     // so no address is copied for the key, and the hash is the one the load computed.
     PathTable<AssetRequest, PathOfRequest> loaded;
+    HeldAssets held;  // the results of the requests in `loaded`
     AssetRequest::HandlerFactory createHandler = runtimeFactory();
     bool unloaderInstalled = false;
 };
@@ -112,16 +114,49 @@ ResultObject AssetRequest::resultObj() const {
 
 void AssetRequest::onStart() {
     assetHandler->onStart(*this);
+    fileResult();
     referenceLink_ = AssetReferences::retainLinked(hashedPath(), false, manifestAsset.get());
 }
 
-void AssetRequest::onUpdate() { assetHandler->update(*this); }
+void AssetRequest::onUpdate() {
+    assetHandler->update(*this);
+    fileResult();
+}
 
-void AssetRequest::onWaitForCompletion() { assetHandler->waitForCompletion(*this); }
+void AssetRequest::onWaitForCompletion() {
+    assetHandler->waitForCompletion(*this);
+    fileResult();
+}
+
+void AssetRequest::fileResult() {
+    auto& held = state().held;
+    if (isAll) {
+        if (std::equal(assets.begin(), assets.end(), filedAssets_.begin(), filedAssets_.end(),
+                       [](const auto& loaded, const engine::Asset* filed) { return loaded.get() == filed; }))
+            return;
+        unfileResult();
+        for (const auto& loadedAsset : assets) {
+            held.add(loadedAsset.get());
+            filedAssets_.push_back(loadedAsset.get());
+        }
+    } else if (asset.get() != filedAsset_) {
+        unfileResult();
+        held.add(asset.get());
+        filedAsset_ = asset.get();
+    }
+}
+
+void AssetRequest::unfileResult() {
+    auto& held = state().held;
+    held.remove(std::exchange(filedAsset_, nullptr));
+    for (const auto* filed : filedAssets_) held.remove(filed);
+    filedAssets_.clear();
+}
 
 void AssetRequest::onDispose() {
     auto self = std::static_pointer_cast<AssetRequest>(shared_from_this());
     state().loaded.erase(hashedPath(), this);
+    unfileResult();
     pool().put(self);
     assetHandler->dispose(*this);
     const auto link = std::exchange(referenceLink_, {});
@@ -149,16 +184,6 @@ std::shared_ptr<AssetRequest> AssetRequest::findLoaded(std::string_view path) {
 
 size_t AssetRequest::loadedCount() { return state().loaded.size(); }
 
-bool AssetRequest::isHeld(const engine::Asset& asset) {
-    // Asset names are file names without the extension, not addresses: look at every live
-    // request. This runs only for assets whose unload is due.
-    bool held = false;
-    state().loaded.forEach([&](const AssetRequest& request) {
-        held = held || request.asset.get() == &asset ||
-               std::any_of(request.assets.begin(), request.assets.end(),
-                           [&asset](const auto& loadedAsset) { return loadedAsset.get() == &asset; });
-    });
-    return held;
-}
+bool AssetRequest::isHeld(const engine::Asset& asset) { return state().held.contains(&asset); }
 
 }  // namespace content

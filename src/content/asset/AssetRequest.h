@@ -66,8 +66,14 @@ protected:
 
 private:
     void queueUnloads();
+    // Keeps the index of held assets in step with the result the handler set.
+    void fileResult();
+    void unfileResult();
 
     uint64_t pathHash_ = 0;
+    // What this request counts in the index of held assets: the asset, or the group with isAll.
+    const engine::Asset* filedAsset_ = nullptr;
+    std::vector<const engine::Asset*> filedAssets_;
     AssetReferences::Link referenceLink_;  // where onStart counted the address
 };
 
