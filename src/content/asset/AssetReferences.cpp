@@ -3,11 +3,11 @@
 #include <memory>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/Manifest.h"
 #include "content/config/Assets.h"
 #include "content/request/PathTable.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
@@ -31,28 +31,20 @@ struct PathOfNode {
 };
 using ByPath = PathTable<Node, PathOfNode>;
 
+// Never repeats in the process: a Link kept from an earlier owner's nodes is recognised and
+// not followed.
+uint64_t nextGeneration = 0;
+
 struct ReferenceState {
     ByPath nodes;
-    // Changes whenever the nodes are thrown away (engine reset), so that an old Link is
-    // recognised and not followed.
-    uint64_t generation = 0;
+    uint64_t generation = nextGeneration++;
     AssetReferences::Lookup getFunc = AssetReferences::runtimeGet;
     AssetReferences::Lookup getFuncLabel = AssetReferences::runtimeGetByLabel;
     bool enable = true;
 };
 
-ReferenceState& state() {
-    static auto* state = [] {
-        auto* created = new ReferenceState();
-        engine::addResetHook([created] {
-            const uint64_t next = created->generation + 1;
-            *created = ReferenceState();
-            created->generation = next;
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<ReferenceState> owned{"the asset references", "content::ContentRuntime"};
+ReferenceState& state() { return owned.current(); }
 
 Node& nodeOf(const HashedPath& path) {
     auto& nodes = state().nodes;
@@ -95,6 +87,8 @@ const std::vector<std::string>& referencesOf(Node& node, std::string_view path, 
 }
 
 }  // namespace
+
+engine::OwnedPart parts::assetReferences() { return owned.create(); }
 
 void AssetReferences::retain(std::string_view path, bool label) { retain(HashedPath(path), label); }
 

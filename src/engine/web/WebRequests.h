@@ -4,7 +4,7 @@
 //
 // poll() refreshes every request in flight. The first send adds it to the player loop's
 // EarlyUpdate phase, so requests completed meanwhile are seen as done by that frame's
-// updates and routines. The engine's reset for tests also resets this registry.
+// updates and routines. Requests still in flight when the engine's owner goes are aborted.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -37,8 +37,6 @@ public:
     // Sent and not yet seen done by poll().
     static size_t inFlight();
     static void abortAll();
-    // Aborts everything, restores the default transport and settings (tests).
-    static void reset();
 
 private:
     friend class WebRequest;

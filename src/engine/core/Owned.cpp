@@ -1,0 +1,12 @@
+#include "engine/core/Owned.h"
+
+#include <string>
+
+namespace engine {
+
+NoOwnerError::NoOwnerError(const char* part, const char* owner)
+    : std::logic_error(std::string(part) + " is used while no " + owner + " is alive") {}
+
+void throwAlreadyOwned(const char* part) { throw std::logic_error(std::string(part) + " already has an owner"); }
+
+}  // namespace engine
