@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/EngineRuntime.h"
+#include "host/boot/Subsystems.h"
+
 namespace gamehost {
 
 struct SessionOptions {
@@ -51,6 +54,10 @@ private:
     void prepareDevice();
     void shutDown();
 
+    // The owners of every layer's state, first of all members: made before anything runs,
+    // destroyed after the session has quit (the engine's last).
+    engine::EngineRuntime engine_;
+    host::Subsystems subsystems_;
     SessionOptions options_;
     std::string bootError_;
     bool stoppedAtScriptError_ = false;

@@ -15,7 +15,8 @@ protected:
         engine::WebRequests::setTransport(fake);
         lua.doString("calls = {}");
     }
-    ~NetTest() override { engine::WebRequests::reset(); }
+    // Requests end while the callbacks' VM is still there.
+    ~NetTest() override { engine::WebRequests::abortAll(); }
 
     bridge::LuaValue eval(const std::string& code) {
         auto results = lua.doString("return " + code);

@@ -56,6 +56,4 @@ int Layers::getMask(std::initializer_list<std::string_view> layerNames) {
     return mask;
 }
 
-void Layers::reset() { names() = defaultNames(); }
-
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 NoOwnerError::NoOwnerError(const char* part, const char* owner)
-    : std::logic_error(std::string(part) + " is used while no " + owner + " is alive") {}
+    : std::logic_error(std::string(part) + ": used while no " + owner + " is alive") {}
 
 void throwAlreadyOwned(const char* part) { throw std::logic_error(std::string(part) + " already has an owner"); }
 

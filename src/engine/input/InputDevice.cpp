@@ -171,15 +171,4 @@ void InputDevice::install() {
     if (dev.systemId == 0) dev.systemId = Player::addSystem(PlayerPhase::EarlyUpdate, &InputDevice::applyFrame);
 }
 
-void InputDevice::reset() {
-    auto& dev = device();
-    if (dev.systemId != 0) Player::removeSystem(dev.systemId);
-    dev.systemId = 0;
-    dev.queue.clear();
-    dev.waiting.clear();
-    dev.deferredFingers.clear();
-    dev.source = {};
-    detail::inputFrameState() = detail::InputFrameState{};
-}
-
 }  // namespace engine
