@@ -13,8 +13,8 @@ namespace content {
 namespace {
 
 // One node per address: its count and its cached references. Nodes stay where they are
-// until a reset, so a node keeps direct links to the nodes of the addresses it references
-// and a retain or release hashes one address, not each referenced one.
+// until their owner goes, so a node keeps direct links to the nodes of the addresses it
+// references and a retain or release hashes one address, not each referenced one.
 struct Node {
     explicit Node(std::string_view address) : path(address) {}
     std::string path;
@@ -122,7 +122,7 @@ int32_t AssetReferences::release(const HashedPath& path, bool label) { return re
 int32_t AssetReferences::release(const Link& link, const HashedPath& path, bool label) {
     auto& s = state();
     if (!s.enable) return 1;
-    // Nodes stay where they are until a reset, so a link of this generation is the node.
+    // Nodes stay where they are while their owner lives, so a link of this generation is the node.
     Node& own = link.node && link.generation == s.generation ? *static_cast<Node*>(link.node) : nodeOf(path);
     int32_t remaining = 0;
     if (own.counted) remaining = --own.count;

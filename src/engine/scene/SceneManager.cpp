@@ -27,7 +27,7 @@ namespace {
 
 // Unloads of objects created while their scene unloads repeat, within bounds.
 constexpr int maxUnloadRounds = 8;
-// Handles are never reused, not even across resets, so that stale handles stay invalid.
+// Handles are never reused, not even by a later owner, so that stale handles stay invalid.
 int nextHandle = 1;
 
 struct State {
