@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/BridgeRuntime.h"
 #include "content/ContentRuntime.h"
 #include "content/asset/AssetRequest.h"
 #include "content/bundle/AutoReleaseTimer.h"
@@ -214,6 +215,7 @@ public:
 
 private:
     engine::EngineRuntime engine_;
+    bridge::BridgeRuntime bridge_;
     content::ContentRuntime content_;
     host::SceneRuntime scenes_;
     resource::ResourceRuntime resource_;

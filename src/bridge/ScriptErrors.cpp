@@ -3,10 +3,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/log/Log.h"
-#include "engine/testing/Reset.h"
-#include "engine/time/Time.h"
+#include "bridge/BridgeParts.h"
 #include "bridge/LuaError.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
 
 namespace bridge {
 namespace {
@@ -34,15 +34,8 @@ struct State {
     bool stopRequested = false;
 };
 
-State& state() {
-    static State s;
-    static bool hooked = [] {
-        engine::addResetHook([] { ScriptErrors::reset(); });
-        return true;
-    }();
-    (void)hooked;
-    return s;
-}
+constinit engine::Owned<State> owned{"the script error report", "bridge::BridgeRuntime"};
+State& state() { return owned.current(); }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -53,6 +46,8 @@ void writeRepeats(Tracked& t) {
 }
 
 }  // namespace
+
+engine::OwnedPart parts::scriptErrors() { return owned.create(); }
 
 void ScriptErrors::report(const LuaException& error) { report(error.what(), error.traceback()); }
 
@@ -91,7 +86,5 @@ void ScriptErrors::reportAtQuit() {
 void ScriptErrors::setStopOnError(bool on) { state().stopOnError = on; }
 bool ScriptErrors::stopRequested() { return state().stopRequested; }
 size_t ScriptErrors::total() { return state().total; }
-
-void ScriptErrors::reset() { state() = State(); }
 
 }  // namespace bridge
