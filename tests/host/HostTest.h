@@ -32,7 +32,6 @@ protected:
         host::GameScene::DestroyInstance();
         script::LuaHelper::setAssetLoader({});
         script::LuaHelper::setSourceLocator({});
-        content::Assets::reset();
     }
 
     static std::string address(const std::string& name) { return "Assets/Libraries/LuaScripts_64/" + name + ".bytes"; }

@@ -34,11 +34,7 @@ protected:
         content::LauncherParam::reload();
         engine::Screen::setSize(1000, 800);
     }
-    ~PlacedComponentsTest() override {
-        host::LogSwitch::setEnabled(true);
-        content::LauncherParam::reload();
-        fs::remove_all(output);
-    }
+    ~PlacedComponentsTest() override { fs::remove_all(output); }
 
     // The packed bundle <name>_<md5>.bundle of the package.
     fs::path bundleFile(const std::string& name) const {

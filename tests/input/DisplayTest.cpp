@@ -100,7 +100,6 @@ protected:
         content::LauncherParam::reload();
         engine::Screen::setSize(1000, 800);
     }
-    ~FrameRateTest() override { content::LauncherParam::reload(); }
 };
 
 TEST_F(FrameRateTest, SetsTheTargetFrameRateAndMeasuresOnceASecond) {

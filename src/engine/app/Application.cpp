@@ -104,8 +104,6 @@ void Application::setInternetReachability(NetworkReachability reachability) { ap
 void Application::openURL(const std::string& url) { app().lastOpenedURL = url; }
 const std::string& Application::lastOpenedURL() { return app().lastOpenedURL; }
 
-void Application::reset() { app() = AppState{}; }
-
 int Screen::width() { return screen().width; }
 int Screen::height() { return screen().height; }
 float Screen::dpi() { return screen().dpi; }
@@ -119,6 +117,4 @@ void Screen::setResolution(int width, int height, bool fullscreen) {
     screen().fullScreen = fullscreen;
 }
 bool Screen::fullScreen() { return screen().fullScreen; }
-void Screen::reset() { screen() = ScreenState{}; }
-
 }  // namespace engine
