@@ -7,6 +7,7 @@ namespace content::parts {
 
 engine::OwnedPart assets();
 engine::OwnedPart launcherParam();
+engine::OwnedPart transferLimits();
 
 engine::OwnedPart actionRequestPool();
 engine::OwnedPart bundleRequestPool();

@@ -15,6 +15,7 @@ namespace content {
 ContentRuntime::ContentRuntime() {
     parts_.add(parts::assets());
     parts_.add(parts::launcherParam());
+    parts_.add(parts::transferLimits());
 
     parts_.add(parts::actionRequestPool());
     parts_.add(parts::bundleRequestPool());

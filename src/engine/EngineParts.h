@@ -17,6 +17,7 @@ OwnedPart input();
 OwnedPart inputDevice();
 OwnedPart inputReplay();
 OwnedPart immediateGui();
+OwnedPart disk();
 OwnedPart webRequests();
 OwnedPart bundles();
 OwnedPart assetLoads();

@@ -10,7 +10,8 @@ namespace engine {
 // - scenes before the destruction queue and routines: routines stop first (their frames may
 //   hold objects), then queued destruction is dropped, then every scene and object goes;
 // - the services last: unloading bundles destroys their assets and aborting web requests
-//   ends their transfers while scenes, objects and routines still exist.
+//   ends their transfers while scenes, objects and routines still exist; the disk
+//   simulation outlives the web requests, whose transfers write through it.
 EngineRuntime::EngineRuntime() {
     parts_.add(parts::application());
     parts_.add(parts::screen());
@@ -24,6 +25,7 @@ EngineRuntime::EngineRuntime() {
     parts_.add(parts::inputDevice());
     parts_.add(parts::inputReplay());
     parts_.add(parts::immediateGui());
+    parts_.add(parts::disk());
     parts_.add(parts::webRequests());
     parts_.add(parts::bundles());
     parts_.add(parts::assetLoads());
