@@ -61,6 +61,8 @@ private:
     std::vector<OwnedPart> parts_;
 };
 
+// Out of line, so that an accessor's code is the pointer read and a branch.
+[[noreturn]] void throwNoOwner(const char* part, const char* owner);
 [[noreturn]] void throwAlreadyOwned(const char* part);
 
 template <class T>
@@ -75,7 +77,7 @@ public:
 
     T& current() const {
         if (current_ == nullptr) [[unlikely]]
-            throw NoOwnerError(part_, owner_);
+            throwNoOwner(part_, owner_);
         return *current_;
     }
     // The live part, or null: for paths that may run after the owner is gone (a request
