@@ -8,6 +8,7 @@ namespace content::parts {
 engine::OwnedPart assets();
 engine::OwnedPart launcherParam();
 engine::OwnedPart transferLimits();
+engine::OwnedPart publisherTrust();
 
 engine::OwnedPart actionRequestPool();
 engine::OwnedPart bundleRequestPool();

@@ -16,6 +16,7 @@ ContentRuntime::ContentRuntime() {
     parts_.add(parts::assets());
     parts_.add(parts::launcherParam());
     parts_.add(parts::transferLimits());
+    parts_.add(parts::publisherTrust());
 
     parts_.add(parts::actionRequestPool());
     parts_.add(parts::bundleRequestPool());
