@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "content/ContentRuntime.h"
 #include "content/trust/ContentSignature.h"
 #include "content/trust/PublisherKey.h"
 #include "content/trust/PublisherTrust.h"
 #include "content/trust/SigningKey.h"
+#include "engine/EngineRuntime.h"
 #include "engine/log/Log.h"
 // Last: its check() macro would take PublisherTrust::check's declaration.
 #include "FuzzCheck.h"
@@ -19,6 +21,9 @@ namespace {
 using namespace content::trust;
 
 const SigningKey& fixedKey() {
+    // The trusted keys are content-system state: its owners live for the whole run.
+    static engine::EngineRuntime engine;
+    static content::ContentRuntime content;
     static const SigningKey key = [] {
         engine::Log::setStderrThreshold(engine::LogSeverity::Exception);
         auto made = SigningKey::generate();

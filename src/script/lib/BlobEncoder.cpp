@@ -84,13 +84,12 @@ public:
         }
         if (!lua_checkstack(L, 3)) throw BlobError("lua_TblSaveToBlob: Lua栈空间不足.");
         ancestors.push_back(identity);
-        // One pair of records for the whole table: classifying sets every field that
-        // writing the kind reads, so a record needs no clearing between pairs (clearing
-        // two records per pair cost more than writing the pair).
-        ValInfo key;
-        ValInfo value;
         lua_pushnil(L);
         while (lua_next(L, index) != 0) {
+            // Fresh records for every pair: a field one kind leaves set must not leak into the
+            // next pair's encoding (reusing them wrote stray keys; found by the blob fuzzer).
+            ValInfo key;
+            ValInfo value;
             if (classifyKey(-2, key) && classifyValue(-1, value)) writePair(key, value);
             lua_pop(L, 1);
         }
