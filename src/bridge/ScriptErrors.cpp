@@ -1,5 +1,6 @@
 #include "bridge/ScriptErrors.h"
 
+#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +87,14 @@ void ScriptErrors::reportAtQuit() {
     for (auto& t : s.tracked) writeRepeats(t);
     engine::Log::error("script errors: " + std::to_string(s.total) + " in all, " + std::to_string(s.tracked.size()) +
                        (s.untracked ? "+" : "") + " distinct; the first: " + s.first);
+}
+
+void ScriptErrors::routeGuardedErrors() {
+    engine::Log::setErrorRoute([](const std::exception& error) {
+        const auto* script = dynamic_cast<const LuaException*>(&error);
+        if (script) report(*script);
+        return script != nullptr;
+    });
 }
 
 void ScriptErrors::setStopOnError(bool on) { state().stopOnError = on; }

@@ -76,8 +76,8 @@ public:
 protected:
     // Keeps what the caller gave (the mode is never kept).
     void store(LoadArguments&& arguments);
-    // The Lua function, then the host callback. A Lua error is logged and the host
-    // callback still runs: the caller's mistake must not leave the task behind.
+    // The Lua function, then the host callback, each guarded (Log::guarded): the caller's
+    // mistake must not leave the task behind, and the host callback still runs.
     void callCaller(const std::shared_ptr<AutoRes>& handle);
     // Leaves the loader's task list and lets the next waiting load in.
     void finish();

@@ -128,12 +128,10 @@ void AddressableMgr::unloadScene(const std::string& address, const bridge::LuaTa
             return;
         }
         if (!func.isNil()) {
-            try {
+            engine::Log::guarded([&] {
                 if (!table.isNil()) func.call(table);
                 else func.call();
-            } catch (const std::exception& e) {
-                engine::Log::error(e.what());
-            }
+            }, "unknown exception in a scene unload's callback");
         }
         collectUnreferenced();
     });
