@@ -144,10 +144,10 @@ protected:
 
     // A load through the loader with a host callback; the caller's value is `tag`.
     void load(const std::string& address, Received& into, const std::string& tag = {}) {
-        AddressableMgr::loadAsset(address, {}, 3, {}, {}, {}, nullptr, into.action(), std::any(tag));
+        AddressableMgr::loadAsset({.address = address, .mode = 3, .action = into.action(), .action_params = tag});
     }
     void loadLabel(const std::string& label, Received& into) {
-        AddressableMgr::loadAsset({}, label, 3, {}, {}, {}, nullptr, into.action(), std::any(std::string()));
+        AddressableMgr::loadAsset({.label = label, .mode = 3, .action = into.action(), .action_params = std::string()});
     }
 
     // Lines logged exactly so.
