@@ -59,16 +59,6 @@ engine::LogSeverity parseLevel(const std::string& level) {
     return engine::LogSeverity::Warning;
 }
 
-// Until every web request in flight has finished (or a few seconds have passed, for a
-// transfer that hangs); the next frame then sees them done.
-void awaitTransfers() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (engine::WebRequests::inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        engine::WebRequests::poll();
-    }
-}
-
 // The channel folder of a package without launcher parameters: the one folder under
 // Bundles/ that holds a package description ("" when it lies in Bundles/ itself); none
 // when that is not clear.
@@ -232,7 +222,8 @@ int HostSession::run(const FrameObserver& observer) {
         // Unpaced, the boot's reads of package files would take as many frames as the
         // transfer thread happens to need: wait for them between frames instead, so that a
         // run boots in the same number of frames on every machine.
-        if (!options_.realtime && launcher->bootState() == host::Launcher::BootState::Running) awaitTransfers();
+        if (!options_.realtime && launcher->bootState() == host::Launcher::BootState::Running)
+            engine::WebRequests::awaitInFlight(std::chrono::seconds(10));
         if (options_.realtime) {
             frameStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));
             std::this_thread::sleep_until(frameStart);
