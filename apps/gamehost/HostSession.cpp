@@ -18,7 +18,7 @@
 #include "engine/input/InputReplayPlayer.h"
 #include "engine/log/Console.h"
 #include "engine/log/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 #include "host/boot/Composition.h"
@@ -186,8 +186,8 @@ bool HostSession::installReplay() {
 }
 
 std::shared_ptr<host::Launcher> HostSession::startLauncher() {
-    engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
-    engine::SceneManager::setActiveScene(start);
+    engine::Scene start = engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene");
+    engine::Scenes::setActiveScene(start);
     return engine::GameObject::create("Launcher")->addComponent<host::Launcher>();
 }
 

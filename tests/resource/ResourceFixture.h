@@ -18,7 +18,7 @@
 #include "content/init/AssetsBundleSystemInitialize.h"
 #include "content/init/InitializeRequest.h"
 #include "engine/app/Application.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Routines.h"
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
@@ -107,8 +107,8 @@ protected:
         content::Assets::reset();
         content::LauncherParam::reload();
         engine::WebRequests::setTransport(server);
-        engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
-        engine::SceneManager::setActiveScene(start);
+        engine::Scene start = engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene");
+        engine::Scenes::setActiveScene(start);
     }
 
     fs::path package() const { return root / "package"; }

@@ -5,7 +5,7 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetLoadOperation.h"
 #include "engine/bundle/BundleSceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/testing/Reset.h"
 
 namespace engine::bundle_detail {
@@ -22,7 +22,7 @@ Services& services() {
     return state;
 }
 
-// The engine reset drops the scene manager's loaders and the player's systems after the
+// The engine reset drops `Scenes`'s loaders and the player's systems after the
 // hooks ran, so the services are installed again on the next use.
 void resetServices() {
     AssetBundle::unloadAll(true);
@@ -51,7 +51,7 @@ void installServices() {
     }
     if (!state.sceneLoader) {
         state.sceneLoader = std::make_shared<BundleSceneLoader>();
-        SceneManager::addLoader(state.sceneLoader);
+        Scenes::addLoader(state.sceneLoader);
     }
 }
 

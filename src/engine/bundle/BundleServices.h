@@ -16,7 +16,7 @@ std::vector<std::shared_ptr<AssetBundle>>& openBundles();
 void registerBundle(std::shared_ptr<AssetBundle> bundle);
 void unregisterBundle(const AssetBundle& bundle);
 
-// Adds the bundle scene loader to the scene manager, and the reset hook, when missing.
+// Adds the bundle scene loader to `Scenes`, and the reset hook, when missing.
 void installServices();
 
 }  // namespace engine::bundle_detail

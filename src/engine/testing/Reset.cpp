@@ -5,7 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Layers.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Player.h"
 #include "engine/time/Routines.h"
 #include "engine/time/Time.h"
@@ -28,7 +28,7 @@ void resetForTests() {
     for (const auto& hook : std::vector(hooks())) hook();
     Routines::stopAll();
     ObjectDestroyer::clearPending();
-    SceneManager::reset();
+    Scenes::reset();
     Player::reset();
     Layers::reset();
     Time::reset();

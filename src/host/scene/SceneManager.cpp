@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/testing/Reset.h"
 
 namespace host {
@@ -41,7 +41,7 @@ std::vector<std::shared_ptr<Scene>>::iterator findByName(const std::string& name
 void SceneManager::Initialize() {
     auto& s = state();
     if (!s.currentScene) {
-        engine::Scene active = engine::SceneManager::activeScene();
+        engine::Scene active = engine::Scenes::activeScene();
         auto scene = std::make_shared<Scene>(active.path(), active.name());
         s.currentScene = scene;
         scene->OnLoaded(active);
