@@ -5,6 +5,8 @@
 
 #include "Commands.h"
 #include "bridge/ApiRegistry.h"
+#include "engine/EngineRuntime.h"
+#include "host/boot/Subsystems.h"
 #include "script/startup/LuaHelper.h"
 #include "bridge/vm/Lua.h"
 
@@ -18,6 +20,9 @@ int listApi(const std::string& annotations) {
         std::cerr << "gamehost api: --annotations " << annotations << ": this is a file; give a folder for the stubs\n";
         return 1;
     }
+    // The VM starts as in a session, over the same owners.
+    engine::EngineRuntime engine;
+    host::Subsystems subsystems;
     script::LuaHelper::Instance().generatePath();
     script::LuaHelper::Instance().InitLuaVM();
     const auto& api = bridge::ApiRegistry::instance();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/EngineRuntime.h"
+#include "host/boot/Subsystems.h"
 namespace host {
 class Launcher;
 }
@@ -70,6 +72,10 @@ private:
     int endRun(int status, const StartupUpdate& update);
     void shutDown();
 
+    // The owners of every layer's state, first of all members: made before anything runs,
+    // destroyed after the session has quit (the engine's last).
+    engine::EngineRuntime engine_;
+    host::Subsystems subsystems_;
     SessionOptions options_;
     std::string bootError_;
     bool stoppedAtScriptError_ = false;

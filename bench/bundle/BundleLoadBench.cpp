@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineRuntime.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleWriter.h"
 
@@ -99,6 +100,7 @@ BENCHMARK(BM_BundleOpenOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::EngineRuntime engine;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

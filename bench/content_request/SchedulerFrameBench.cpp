@@ -9,8 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "content/ContentRuntime.h"
 #include "content/request/RequestScheduler.h"
-#include "engine/testing/Reset.h"
+#include "engine/EngineRuntime.h"
 
 namespace {
 
@@ -39,11 +40,15 @@ protected:
     void onStart() override { setResult(EResult::Success); }
 };
 
-void prepareScheduler(uint8_t maxRequests) {
-    engine::resetForTests();
-    RequestScheduler::setMaxRequests(maxRequests);
-    RequestScheduler::setMaxUpdateTimeSlice(1e9f);
-}
+// A fresh engine and content system with the scheduler set for the run.
+struct PreparedScheduler {
+    explicit PreparedScheduler(uint8_t maxRequests) {
+        RequestScheduler::setMaxRequests(maxRequests);
+        RequestScheduler::setMaxUpdateTimeSlice(1e9f);
+    }
+    engine::EngineRuntime engine;
+    content::ContentRuntime content;
+};
 
 std::vector<std::shared_ptr<IdleRequest>> sendIdle() {
     std::vector<std::shared_ptr<IdleRequest>> requests;
@@ -56,22 +61,20 @@ std::vector<std::shared_ptr<IdleRequest>> sendIdle() {
 
 // 30 in progress (the product's limit), 9,970 waiting.
 void SchedulerFrame_LimitedQueue(benchmark::State& state) {
-    prepareScheduler(30);
+    PreparedScheduler scheduler(30);
     auto requests = sendIdle();
     RequestScheduler::runFrame();
     for (auto _ : state) RequestScheduler::runFrame();
-    engine::resetForTests();
 }
 BENCHMARK(SchedulerFrame_LimitedQueue);
 
 // All 10,000 in progress (a queue without a limit): one update each per frame.
 void SchedulerFrame_UnlimitedQueue(benchmark::State& state) {
-    prepareScheduler(0);
+    PreparedScheduler scheduler(0);
     auto requests = sendIdle();
     RequestScheduler::runFrame();
     for (auto _ : state) RequestScheduler::runFrame();
     state.SetItemsProcessed(state.iterations() * kRequests);
-    engine::resetForTests();
 }
 BENCHMARK(SchedulerFrame_UnlimitedQueue);
 
@@ -89,13 +92,12 @@ BENCHMARK(BareLoop_UnlimitedQueue);
 
 // 10,000 requests sent, started, completed and dropped in one frame.
 void SchedulerFrame_CompleteAll(benchmark::State& state) {
-    prepareScheduler(0);
+    PreparedScheduler scheduler(0);
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) std::make_shared<InstantRequest>()->sendRequest();
         RequestScheduler::runFrame();
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
-    engine::resetForTests();
 }
 BENCHMARK(SchedulerFrame_CompleteAll);
 

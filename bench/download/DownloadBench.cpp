@@ -26,18 +26,20 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
 #include "content/config/Utility.h"
 #include "content/download/DownloadContent.h"
 #include "content/download/Downloader.h"
 #include "content/download/FileHashJob.h"
+#include "engine/EngineRuntime.h"
 #include "engine/app/Application.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 #include "engine/web/WebRequest.h"
@@ -211,6 +213,18 @@ Server& server() {
     return instance;
 }
 
+// Fresh engine and content owners, made again for every run.
+struct Owners {
+    void renew() {
+        content.reset();
+        engine.reset();
+        engine.emplace();
+        content.emplace();
+    }
+    std::optional<engine::EngineRuntime> engine;
+    std::optional<content::ContentRuntime> content;
+};
+
 void BM_DownloaderFetch(benchmark::State& state) {
     Server& s = server();
     if (!s.nginx.running()) {
@@ -220,15 +234,15 @@ void BM_DownloaderFetch(benchmark::State& state) {
     auto clock = std::make_shared<engine::ManualTimeSource>();
     const fs::path data = targets() / "downloader";
     int64_t frames = 0;
+    Owners owners;
     CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
-        engine::resetForTests();
+        owners.renew();
         engine::Time::setSource(clock);
         fs::remove_all(data);
         engine::Application::setPersistentDataPath(data.string());
         engine::Application::setTemporaryCachePath((data / "cache").string());
-        content::Assets::reset();
         content::Assets::setChannel("bench");
         content::Assets::setDownloadURL(s.nginx.url("/content"));
         content::Downloader::enable();
@@ -254,7 +268,6 @@ void BM_DownloaderFetch(benchmark::State& state) {
         for (auto& request : requests)
             if (request->result() != content::DownloadRequestBase::EResult::Success) state.SkipWithError(request->error.c_str());
     }
-    engine::resetForTests();
     state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFiles * kFileBytes));
     cpu.report(state, static_cast<double>(state.iterations() * kFiles * kFileBytes));
@@ -269,10 +282,12 @@ void BM_EngineWebRequests(benchmark::State& state) {
         return;
     }
     const fs::path data = targets() / "engine";
+    std::optional<engine::EngineRuntime> engine;
     CpuMeter cpu(RUSAGE_SELF);
     for (auto _ : state) {
         state.PauseTiming();
-        engine::resetForTests();
+        engine.reset();
+        engine.emplace();
         fs::remove_all(data);
         state.ResumeTiming();
         cpu.start();
@@ -299,7 +314,6 @@ void BM_EngineWebRequests(benchmark::State& state) {
         }
         cpu.stop();
     }
-    engine::resetForTests();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFiles * kFileBytes));
     cpu.report(state, static_cast<double>(state.iterations() * kFiles * kFileBytes));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/EngineRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevice.h"
@@ -17,6 +18,7 @@
 #include "host/game/GameScene.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
+#include "input/InputRuntime.h"
 #include "bridge/vm/Lua.h"
 
 namespace {
@@ -26,6 +28,12 @@ using input::InputManager;
 constexpr int kFingers = 10;
 constexpr int kWarmUpFrames = 120;
 
+// Fresh owners of the layers the passes run on, for each benchmark.
+struct Owners {
+    engine::EngineRuntime engine;
+    input::InputRuntime input;
+};
+
 struct Device {
     std::shared_ptr<engine::ManualTimeSource> clock = std::make_shared<engine::ManualTimeSource>();
     long frame = 0;
@@ -33,10 +41,8 @@ struct Device {
     Device() {
         engine::Screen::setSize(1080, 1920);
         engine::Time::setSource(clock);
-        engine::InputDevice::reset();
         for (int f = 0; f < kFingers; ++f) engine::InputDevice::touchDown(f, position(f));
     }
-    ~Device() { engine::InputDevice::reset(); }
 
     glm::vec2 position(int finger) const {
         glm::vec2 centre(100.0f + 90.0f * finger, 960.0f);
@@ -60,12 +66,12 @@ void reportAllocations(benchmark::State& state, size_t before) {
 }
 
 void RecognizerFramePass(benchmark::State& state) {
-    InputManager::ResetForTests();
+    Owners owners;
     Device device;
     size_t records = 0;
     auto count = [&](input::InputDataList& list) { records += list.size(); };
-    for (auto* event : {&InputManager::Down, &InputManager::Up, &InputManager::Click, &InputManager::MultiClick,
-                        &InputManager::DoubleClick, &InputManager::Holding, &InputManager::Sliding})
+    for (auto* event : {&InputManager::Down(), &InputManager::Up(), &InputManager::Click(), &InputManager::MultiClick(),
+                        &InputManager::DoubleClick(), &InputManager::Holding(), &InputManager::Sliding()})
         event->add(count);
     for (int i = 0; i < kWarmUpFrames; ++i) {
         device.next();
@@ -79,7 +85,6 @@ void RecognizerFramePass(benchmark::State& state) {
     }
     reportAllocations(state, before);
     state.counters["records/frame"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kAvgIterations);
-    InputManager::ResetForTests();
 }
 BENCHMARK(RecognizerFramePass);
 
@@ -87,7 +92,7 @@ BENCHMARK(RecognizerFramePass);
 // table: what the scripts' forwarding adds. The Lua heap's growth is reported apart
 // (the collector is stopped while measuring).
 void RecognizerWithScriptForwarding(benchmark::State& state) {
-    InputManager::ResetForTests();
+    Owners owners;
     script::Lua::Prepare();
     script::Lua::Initialize();
     script::Lua::luaState->doString(R"(
@@ -123,7 +128,6 @@ void RecognizerWithScriptForwarding(benchmark::State& state) {
     state.counters["si_calls/frame"] = benchmark::Counter(calls.empty() ? 0 : calls.front().asNumber(),
                                                           benchmark::Counter::kAvgIterations);
     // As the Launcher tears input down, so that the next run registers again.
-    InputManager::ResetForTests();
     handler->Destory();
     host::GameScene::DestroyInstance();
     script::Lua::Shutdown();
@@ -132,6 +136,7 @@ BENCHMARK(RecognizerWithScriptForwarding);
 
 // The floor: the same device frame, and the touches copied out once.
 void ReadTouchesOnly(benchmark::State& state) {
+    Owners owners;
     Device device;
     std::vector<engine::Touch> copy;
     copy.reserve(kFingers);

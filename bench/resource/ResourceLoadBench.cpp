@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/BridgeRuntime.h"
+#include "content/ContentRuntime.h"
 #include "content/asset/AssetRequest.h"
 #include "content/bundle/AutoReleaseTimer.h"
 #include "content/bundle/BundleRequest.h"
@@ -31,14 +33,16 @@
 #include "content/download/Downloader.h"
 #include "content/request/RecycleBin.h"
 #include "content/request/RequestScheduler.h"
+#include "engine/EngineRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleToc.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/scene/Scenes.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
+#include "host/scene/SceneRuntime.h"
+#include "resource/ResourceRuntime.h"
 #include "resource/handle/ResourcesManager.h"
 #include "script/startup/LuaHelper.h"
 #include "bridge/vm/Lua.h"
@@ -80,6 +84,7 @@ const Package& package(int assets) {
     auto& built = packages();
     auto found = built.find(assets);
     if (found != built.end()) return found->second;
+    engine::EngineRuntime engine;  // the bundles are opened once to note their entries
     Package p;
     p.folder = fs::temp_directory_path() / ("bench_resource_" + std::to_string(::getpid()) + "_" + std::to_string(assets));
     fs::create_directories(p.folder / "Bundles" / "bench");
@@ -131,7 +136,6 @@ const Package& package(int assets) {
 class Host {
 public:
     explicit Host(const Package& p) {
-        engine::resetForTests();
         engine::Time::setSource(clock_);
         engine::Application::setStreamingAssetsPath(p.folder.string());
         engine::Application::setPersistentDataPath((p.folder / "data").string());
@@ -191,9 +195,6 @@ public:
     ~Host() {
         doneCount_ = {};
         script::Lua::Shutdown();
-        engine::resetForTests();
-        content::Assets::reset();
-        engine::Application::reset();
     }
 
     void frame() {
@@ -213,6 +214,11 @@ public:
     }
 
 private:
+    engine::EngineRuntime engine_;
+    bridge::BridgeRuntime bridge_;
+    content::ContentRuntime content_;
+    host::SceneRuntime scenes_;
+    resource::ResourceRuntime resource_;
     bridge::LuaFunction doneCount_;
     std::shared_ptr<engine::ManualTimeSource> clock_ = std::make_shared<engine::ManualTimeSource>();
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/EngineRuntime.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetLoadOperation.h"
 #include "engine/bundle/ObjectTemplate.h"
@@ -18,7 +19,6 @@
 #include "engine/core/Instantiate.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scenes.h"
-#include "engine/testing/Reset.h"
 
 #include "FuzzCheck.h"
 
@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     if (size == 0) return 0;
+    EngineRuntime runtime;  // every input starts from a fresh engine
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {
         case 0:
@@ -101,6 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: fuzzTree(bytes, TreeShape::Scene); break;
         case 3: fuzzData(bytes); break;
     }
-    resetForTests();
     return 0;
 }

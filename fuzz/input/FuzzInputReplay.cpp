@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/EngineRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevice.h"
@@ -22,9 +23,9 @@ void check(bool condition) {
 }
 
 void play(const engine::InputReplay& replay) {
+    engine::EngineRuntime engine;
     auto clock = std::make_shared<engine::ManualTimeSource>();
     engine::Time::setSource(clock);
-    engine::InputDevice::reset();
     engine::InputReplayPlayer::install(replay);
     // Frames of 1/30 s until everything is fed and applied, capped for long replays.
     for (int frame = 0; frame < 2000; ++frame) {
@@ -41,7 +42,6 @@ void play(const engine::InputReplay& replay) {
         if (!replay.events.empty()) clock->advance(replay.events.back().time / 1000 + 1.0 / 30);
     }
     engine::InputReplayPlayer::uninstall();
-    engine::InputDevice::reset();
 }
 
 }  // namespace

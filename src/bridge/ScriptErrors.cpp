@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/log/Log.h"
-#include "engine/testing/Reset.h"
-#include "engine/time/Time.h"
+#include "bridge/BridgeParts.h"
 #include "bridge/LuaError.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
 
 namespace bridge {
 namespace {
@@ -35,15 +35,8 @@ struct State {
     bool stopRequested = false;
 };
 
-State& state() {
-    static State s;
-    static bool hooked = [] {
-        engine::addResetHook([] { ScriptErrors::reset(); });
-        return true;
-    }();
-    (void)hooked;
-    return s;
-}
+constinit engine::Owned<State> owned{"the script error report", "bridge::BridgeRuntime"};
+State& state() { return owned.current(); }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -55,10 +48,17 @@ void writeRepeats(Tracked& t) {
 
 }  // namespace
 
+engine::OwnedPart parts::scriptErrors() { return owned.create(); }
+
 void ScriptErrors::report(const LuaException& error) { report(error.what(), error.traceback()); }
 
 void ScriptErrors::report(const std::string& message, const std::string& traceback) {
-    State& s = state();
+    State* alive = owned.find();
+    if (alive == nullptr) {  // no report is kept (a library driven without the bridge's owner)
+        engine::Log::error(traceback.empty() ? message : message + "\n" + traceback);
+        return;
+    }
+    State& s = *alive;
     if (++s.total == 1) s.first = firstLine(message);
     if (s.stopOnError) s.stopRequested = true;
     const double now = engine::Time::realtimeSinceStartup();
@@ -98,9 +98,13 @@ void ScriptErrors::routeGuardedErrors() {
 }
 
 void ScriptErrors::setStopOnError(bool on) { state().stopOnError = on; }
-bool ScriptErrors::stopRequested() { return state().stopRequested; }
-size_t ScriptErrors::total() { return state().total; }
-
-void ScriptErrors::reset() { state() = State(); }
+bool ScriptErrors::stopRequested() {
+    const State* alive = owned.find();
+    return alive != nullptr && alive->stopRequested;
+}
+size_t ScriptErrors::total() {
+    const State* alive = owned.find();
+    return alive != nullptr ? alive->total : 0;
+}
 
 }  // namespace bridge

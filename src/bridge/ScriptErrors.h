@@ -11,7 +11,8 @@
 // has passed since the first, then after 2 s more, 4 s more and so on, so that an error in
 // every frame writes a handful of lines however long the run. At quit, counts not written
 // yet are, followed by one summary line. With stop-on-error the first error asks the run
-// to stop (the caller of the frame loop asks stopRequested()). Main thread only.
+// to stop (the caller of the frame loop asks stopRequested()). The report belongs to
+// bridge::BridgeRuntime: a new owner starts without errors. Main thread only.
 #include <cstddef>
 #include <string>
 
@@ -38,9 +39,6 @@ public:
     static void setStopOnError(bool on);
     static bool stopRequested();
     static size_t total();
-
-    // Forgets every error and the stop request (a new run; tests).
-    static void reset();
 };
 
 }  // namespace bridge

@@ -21,10 +21,10 @@ void InputHandler::init() {
             if (auto h = self.lock(); h && !h->isDestroyed()) ((*h).*handler)(datas);
         };
     };
-    InputManager::Down.add(forward(&InputHandler::Down));
-    InputManager::Up.add(forward(&InputHandler::Up));
-    InputManager::Holding.add(forward(&InputHandler::Holding));
-    InputManager::Sliding.add(forward(&InputHandler::Sliding));
+    InputManager::Down().add(forward(&InputHandler::Down));
+    InputManager::Up().add(forward(&InputHandler::Up));
+    InputManager::Holding().add(forward(&InputHandler::Holding));
+    InputManager::Sliding().add(forward(&InputHandler::Sliding));
 }
 
 void InputHandler::Down(InputDataList& datas) {

@@ -4,8 +4,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Time.h"
+#include "input/InputParts.h"
 
 namespace input {
 namespace {
@@ -21,42 +21,36 @@ bool sameObject(const std::shared_ptr<engine::Object>& a, const std::shared_ptr<
     return left == right;
 }
 
-const bool resetHookAdded = (engine::addResetHook(&InputManager::ResetForTests), true);
-
 }  // namespace
 
-InputEvent InputManager::Down;
-InputEvent InputManager::Up;
-InputEvent InputManager::Click;
-InputEvent InputManager::MultiClick;
-InputEvent InputManager::DoubleClick;
-InputEvent InputManager::Holding;
-InputEvent InputManager::Sliding;
+struct InputManager::State {
+    Settings settings;
+    Lists lists;
+    std::map<int32_t, StateInfo> stateInfos;
+    PickSelector pickSelector;
+    ValidPosition validPosition;
+    InputEvent down, up, click, multiClick, doubleClick, holding, sliding;
+};
 
-InputManager::Settings& InputManager::settings() {
-    static Settings s;
-    return s;
-}
+namespace {
+constinit engine::Owned<InputManager::State> owned{"the gesture recognizer", "input::InputRuntime"};
+}  // namespace
 
-InputManager::Lists& InputManager::lists() {
-    static Lists l;
-    return l;
-}
+engine::OwnedPart parts::gestures() { return owned.create(); }
 
-std::map<int32_t, StateInfo>& InputManager::stateInfoMap() {
-    static std::map<int32_t, StateInfo> map;
-    return map;
-}
+InputEvent& InputManager::Down() { return owned.current().down; }
+InputEvent& InputManager::Up() { return owned.current().up; }
+InputEvent& InputManager::Click() { return owned.current().click; }
+InputEvent& InputManager::MultiClick() { return owned.current().multiClick; }
+InputEvent& InputManager::DoubleClick() { return owned.current().doubleClick; }
+InputEvent& InputManager::Holding() { return owned.current().holding; }
+InputEvent& InputManager::Sliding() { return owned.current().sliding; }
 
-InputManager::PickSelector& InputManager::pickSelectorCallback() {
-    static PickSelector selector;
-    return selector;
-}
-
-InputManager::ValidPosition& InputManager::validPositionCallback() {
-    static ValidPosition test;
-    return test;
-}
+InputManager::Settings& InputManager::settings() { return owned.current().settings; }
+InputManager::Lists& InputManager::lists() { return owned.current().lists; }
+std::map<int32_t, StateInfo>& InputManager::stateInfoMap() { return owned.current().stateInfos; }
+InputManager::PickSelector& InputManager::pickSelectorCallback() { return owned.current().pickSelector; }
+InputManager::ValidPosition& InputManager::validPositionCallback() { return owned.current().validPosition; }
 
 void InputManager::Update() {
     if (!settings().enableInput) return;
@@ -83,9 +77,9 @@ void InputManager::Update() {
 void InputManager::Dispatch() {
     auto& l = lists();
     const std::pair<InputEvent*, InputDataList*> order[] = {
-        {&Down, l.down.get()},          {&Up, l.up.get()},           {&Click, l.click.get()},
-        {&MultiClick, l.multiClick.get()}, {&DoubleClick, l.doubleClick.get()}, {&Holding, l.holding.get()},
-        {&Sliding, l.sliding.get()},
+        {&Down(), l.down.get()},          {&Up(), l.up.get()},           {&Click(), l.click.get()},
+        {&MultiClick(), l.multiClick.get()}, {&DoubleClick(), l.doubleClick.get()}, {&Holding(), l.holding.get()},
+        {&Sliding(), l.sliding.get()},
     };
     for (auto [event, list] : order)
         if (!list->empty() && !event->empty()) event->raise(*list);
@@ -223,16 +217,7 @@ bool InputManager::ValidScreenPos(glm::vec3 pos) {
 }
 
 void InputManager::Destory() {
-    for (auto* event : {&Down, &Up, &Click, &MultiClick, &DoubleClick, &Holding, &Sliding}) event->clear();
-}
-
-void InputManager::ResetForTests() {
-    Destory();
-    settings() = Settings{};
-    lists() = Lists{};
-    stateInfoMap().clear();
-    pickSelectorCallback() = {};
-    validPositionCallback() = {};
+    for (auto* event : {&Down(), &Up(), &Click(), &MultiClick(), &DoubleClick(), &Holding(), &Sliding()}) event->clear();
 }
 
 }  // namespace input

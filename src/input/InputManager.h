@@ -4,8 +4,9 @@
 // reports, or the three mouse buttons when there is no touch, keeps a StateInfo per
 // pointer id and emits seven kinds of events, each as one list per frame:
 //   Down, Up, Click, MultiClick, DoubleClick, Holding, Sliding.
-// Timing is real time since start, unscaled. Everything is static and main-thread only;
-// the frame pass allocates nothing in steady state (lists, states and sample queues are
+// Timing is real time since start, unscaled. Everything is static and main-thread only,
+// kept by the owner of the input layer (input::InputRuntime); the frame pass allocates
+// nothing in steady state (lists, states and sample queues are
 // made once and reused; the slide test compares squared distances).
 #include <cstdint>
 #include <functional>
@@ -56,13 +57,13 @@ public:
     static void SetHoldingTosliding(bool enabled) { settings().holdingTosliding = enabled; }
 
     // --- events: a handler receives the list itself, cleared at the next frame pass ---
-    static InputEvent Down;
-    static InputEvent Up;
-    static InputEvent Click;
-    static InputEvent MultiClick;
-    static InputEvent DoubleClick;
-    static InputEvent Holding;
-    static InputEvent Sliding;
+    static InputEvent& Down();
+    static InputEvent& Up();
+    static InputEvent& Click();
+    static InputEvent& MultiClick();
+    static InputEvent& DoubleClick();
+    static InputEvent& Holding();
+    static InputEvent& Sliding();
 
     // The frame pass, called by the Launcher's late frame. Not for scripts.
     static void Update();
@@ -78,9 +79,8 @@ public:
     // The lists as the last frame pass left them.
     static const InputDataList& MultiClickEvents() { return *lists().multiClick; }
 
-    // Everything back to start-up values: settings, states, lists, handlers, callbacks.
-    // Runs on every engine test reset.
-    static void ResetForTests();
+    // The recognizer's state: settings, lists, pointer states, handlers and callbacks.
+    struct State;
 
 private:
     struct Settings {

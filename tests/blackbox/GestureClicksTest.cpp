@@ -15,12 +15,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "engine/EngineRuntime.h"
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputReplayPlayer.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 #include "input/InputManager.h"
+#include "input/InputRuntime.h"
 
 namespace {
 
@@ -51,11 +52,9 @@ std::string point(glm::vec3 v) { return fmt::format("({:g},{:g})", v.x, v.y); }
 class GestureClicks : public ::testing::TestWithParam<std::string> {
 protected:
     GestureClicks() {
-        engine::resetForTests();
         engine::Time::setSource(clock);
         engine::Player::addSystem(engine::PlayerPhase::PreLateUpdate, &input::InputManager::Update);
     }
-    ~GestureClicks() override { engine::resetForTests(); }
 
     // Plays the case and returns its click records in the "#C" form.
     std::vector<std::string> play(const std::filesystem::path& file, double seconds) {
@@ -72,14 +71,14 @@ protected:
                     seen.push_back(fmt::format("f{} {} {} {}->{}", frame, kind, d.Id, point(d.Start), point(d.Current)));
             };
         };
-        input::InputManager::Click.add(single("click"));
-        input::InputManager::DoubleClick.add(single("dclick"));
+        input::InputManager::Click().add(single("click"));
+        input::InputManager::DoubleClick().add(single("dclick"));
         // MultiClick fires every frame while it holds entries: runs of frames in a row with
         // the same entries are one line.
         std::string lastIds;
         int runFirst = 0, runLast = -1;
         size_t runLine = 0;
-        input::InputManager::MultiClick.add([&](input::InputDataList& list) {
+        input::InputManager::MultiClick().add([&](input::InputDataList& list) {
             std::string ids;
             for (const auto& d : list) ids += (ids.empty() ? "" : "+") + std::to_string(d.Id);
             if (ids == lastIds && runLast == frame - 1 && runLine + 1 == seen.size()) {
@@ -101,6 +100,8 @@ protected:
         return seen;
     }
 
+    engine::EngineRuntime engine;
+    input::InputRuntime input;
     std::shared_ptr<engine::ManualTimeSource> clock = std::make_shared<engine::ManualTimeSource>();
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/Bridge.h"
+#include "bridge/BridgeRuntime.h"
 #include "bridge/ScriptErrors.h"
 #include "support/EngineTest.h"
 
@@ -13,6 +14,7 @@ const std::string kTrace = "stack traceback:\n\tmain.lua:3: in function 'update'
 
 class ScriptErrorsTest : public EngineTest {
 protected:
+    ScriptErrorsTest() { runtimes.add<bridge::BridgeRuntime>(); }
     std::vector<std::string> errors() const { return log.texts(engine::LogSeverity::Error); }
     // The error lines written by one report at `seconds` on the engine clock.
     std::vector<std::string> reportAt(double seconds, const std::string& message = kBoom) {

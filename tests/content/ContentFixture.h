@@ -1,16 +1,19 @@
 #pragma once
-// A scratch device for content tests: the application's locations point into a fresh
-// temporary directory, and the content settings start from them.
+// A scratch device for content tests: fresh engine and content owners, the application's
+// locations pointing into a fresh temporary directory, and the content settings start from them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
 #include "content/config/LauncherParam.h"
+#include "engine/EngineRuntime.h"
 #include "engine/app/Application.h"
 #include "engine/time/Time.h"
+#include "support/Runtimes.h"
 #include "support/TestFolder.h"
 
 namespace content::testing {
@@ -21,20 +24,16 @@ protected:
         root_ = testFolder("content");
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
-        engine::Application::reset();
+        runtimes_.add<engine::EngineRuntime>();
+        runtimes_.add<ContentRuntime>();
         engine::Application::setStreamingAssetsPath((root_ / "package").string());
         engine::Application::setPersistentDataPath((root_ / "data").string());
         engine::Application::setTemporaryCachePath((root_ / "cache").string());
         engine::Application::setDataPath((root_ / "app").string());
-        Assets::reset();
-        LauncherParam::reload();
     }
 
     void TearDown() override {
-        engine::Time::setWallClock(nullptr);
-        engine::Application::reset();
-        Assets::reset();
-        LauncherParam::reload();
+        runtimes_.stop();
         std::filesystem::remove_all(root_);
     }
 
@@ -51,6 +50,7 @@ protected:
     }
 
     std::filesystem::path root_;
+    Runtimes runtimes_;
 };
 
 }  // namespace content::testing

@@ -119,6 +119,7 @@ TEST(LoadFromJson, FailureIsLoggedAndGivesNothing) {
 }
 
 TEST(Protocol, LocalFilePrefixPerPlatform) {
+    engine::EngineRuntime engine;
     struct Case {
         engine::RuntimePlatform platform;
         const char* protocol;
@@ -132,7 +133,6 @@ TEST(Protocol, LocalFilePrefixPerPlatform) {
         EXPECT_EQ(Utility::getProtocol(), c.protocol) << engine::Application::platformName(c.platform);
         EXPECT_EQ(Utility::getPlatform(), Platform::Android);
     }
-    engine::Application::reset();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ std::string manifestWith(const std::string& path, const std::string& label) {
 }
 
 TEST(Versions, LookupsWalkTheGroupsInListOrder) {
+    engine::EngineRuntime engine;  // set() stamps the list with the engine's wall clock
     Versions versions;
     versions.set(version("z", 1, manifestWith("Assets/Shared.prefab", "common")));
     versions.set(version("a", 2, manifestWith("Assets/Shared.prefab", "common")));
@@ -50,6 +51,7 @@ TEST(Versions, LookupsWalkTheGroupsInListOrder) {
 }
 
 TEST(Versions, TextFormAndArchivalName) {
+    engine::EngineRuntime engine;  // set() stamps the list with the engine's wall clock
     Versions versions;
     versions.versionHeader = "1.0";
     EXPECT_EQ(versions.ToString(), "1.0.");
@@ -62,6 +64,7 @@ TEST(Versions, TextFormAndArchivalName) {
 }
 
 TEST(Versions, SetReplacesInTheIndexButNotInTheList) {
+    engine::EngineRuntime engine;  // set() stamps the list with the engine's wall clock
     engine::Time::setWallClock([] { return std::chrono::system_clock::time_point{}; });
     Versions versions;
     auto first = version("ui", 1);
@@ -78,7 +81,6 @@ TEST(Versions, SetReplacesInTheIndexButNotInTheList) {
     ASSERT_TRUE(versions.tryGetVersion("ui", found));
     EXPECT_EQ(found, second);
     EXPECT_NE(json::toJson(versions).find("\"minVer\":1"), std::string::npos);  // a save writes the earlier one
-    engine::Time::setWallClock(nullptr);
 }
 
 TEST(Versions, GetOfAMissingGroupIsAFreshVersionOutsideTheList) {

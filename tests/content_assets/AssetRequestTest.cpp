@@ -16,7 +16,6 @@
 #include "engine/bundle/PropertiesComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/testing/Reset.h"
 
 namespace content::testing {
 namespace {
@@ -125,7 +124,7 @@ TEST_F(AssetRequestTest, AReferencedAssetStaysWhileItsReferrerIsLoaded) {
 TEST_F(AssetRequestTest, AReleaseAfterAResetDoesNotFollowTheOldCount) {
     installArt();
     auto link = AssetReferences::retainLinked(HashedPath(kTexture), false);
-    engine::resetForTests();
+    restart();
     AssetReferences::retain(kTexture, false);
     EXPECT_EQ(AssetReferences::release(link, HashedPath(kTexture), false), 0);
     EXPECT_EQ(AssetReferences::count(kTexture), 0);

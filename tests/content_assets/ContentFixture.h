@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ContentRuntime.h"
 #include "content/bundle/AutoReleaseTimer.h"
 #include "content/catalogue/Manifest.h"
 #include "content/catalogue/PackageAssets.h"
@@ -84,6 +85,7 @@ inline engine::ObjectTreeRecord taggedTree(const std::string& rootName, const st
 class ContentTest : public EngineTest {
 protected:
     ContentTest() {
+        runtimes.add<ContentRuntime>();
         root = testFolder("assets");
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
@@ -102,9 +104,7 @@ protected:
         frame();
     }
     ~ContentTest() override {
-        engine::resetForTests();
-        Assets::reset();
-        engine::Application::reset();
+        runtimes.stop();
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }

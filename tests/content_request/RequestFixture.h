@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ContentRuntime.h"
 #include "content/request/LoadRequest.h"
 #include "content/request/ObjectPool.h"
 #include "content/request/RecycleBin.h"
@@ -101,6 +102,7 @@ protected:
 // test, so that it can look at the moment before the scheduler starts).
 class RequestTest : public EngineTest {
 protected:
+    RequestTest() { runtimes.add<content::ContentRuntime>(); }
     ~RequestTest() override { ProbeLoadRequest::loaded().clear(); }
 
     void enableComponents() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/ContentRuntime.h"
 #include "content/config/Json.h"
 #include "content/config/LauncherParam.h"
 #include "content/trust/PublisherTrust.h"
@@ -22,14 +23,13 @@ namespace fs = std::filesystem;
 class Trust : public EngineTest {
 protected:
     Trust() {
+        runtimes.add<ContentRuntime>();
         application = fs::temp_directory_path() / ("gamehost-trust-" + std::to_string(::getpid()));
         fs::create_directories(application / "Resources");
         engine::Application::setDataPath(application.string());
         LauncherParam::reload();
     }
     ~Trust() override {
-        LauncherParam::reload();
-        engine::Application::reset();
         std::error_code ec;
         fs::remove_all(application, ec);
     }
@@ -95,7 +95,7 @@ TEST_F(Trust, KeysSetInPlaceOfTheRecords) {
     EXPECT_TRUE(PublisherTrust::enabled());
     EXPECT_EQ(PublisherTrust::check(bytes, key.sign(bytes)->text()), "");
     EXPECT_EQ(PublisherTrust::refusal("http://cdn.test/versions.json", "why"), "Refused http://cdn.test/versions.json: why");
-    engine::resetForTests();  // forgets them
+    restart();  // forgets them
     EXPECT_FALSE(PublisherTrust::enabled());
 }
 

@@ -2,7 +2,10 @@
 // single-instance component flow the host builds on these.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "Recorder.h"
+#include "engine/EngineRuntime.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/FindObjects.h"
 #include "engine/core/GameObject.h"
@@ -51,7 +54,7 @@ protected:
 };
 
 TEST(Layers, NamesAndIndices) {
-    engine::Layers::reset();
+    std::optional<engine::EngineRuntime> engine(std::in_place);
     struct Case {
         int layer;
         const char* name;
@@ -69,7 +72,8 @@ TEST(Layers, NamesAndIndices) {
     EXPECT_FALSE(engine::Layers::setLayerName(32, "Out"));
     EXPECT_EQ(engine::Layers::nameToLayer("Role"), 8);
     EXPECT_EQ(engine::Layers::getMask({"Role", "UI", "Nope"}), (1 << 8) | (1 << 5));
-    engine::Layers::reset();
+    engine.reset();
+    engine.emplace();  // a new owner starts from the built-in names
     EXPECT_EQ(engine::Layers::nameToLayer("Role"), -1);
 }
 

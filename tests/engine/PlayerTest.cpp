@@ -30,7 +30,7 @@ TEST_F(PlayerTest, FixedStepsFollowScaledGameTime) {
         {1.0, 1, 0.02, 1.0, 16},       // the frame is capped at maximumDeltaTime (1/3 s)
     };
     for (const auto& test : cases) {
-        engine::resetForTests();
+        restart();
         Time::setSource(clock);
         Time::setFixedDeltaTime(test.fixedStep);
         Time::setTimeScale(test.timeScale);

@@ -133,7 +133,7 @@ TEST_F(AsyncLoadTest, FailuresArriveAsStatusAndText) {
 TEST_F(AsyncLoadTest, EngineResetDropsRunningLoadsAndThePace) {
     AssetLoadOperation::setBytesPerFrame(1);
     auto load = bundle->loadAssetAsync("big.txt");
-    resetForTests();
+    restart();
     EXPECT_EQ(AssetLoadOperation::runningCount(), 0u);
     EXPECT_EQ(AssetLoadOperation::bytesPerFrame(), size_t{1} << 20);
 }

@@ -130,7 +130,7 @@ TEST_F(BundleSceneTest, ScenesGoWithTheirBundleAndComeBackAfterAReset) {
     bundle->unload(false);
     EXPECT_EQ(Scenes::loadSceneAsync("Town"), nullptr);
 
-    resetForTests();
+    restart();
     Time::setSource(clock);
     AssetBundle::loadFromMemory(bytes);
     auto load = Scenes::loadSceneAsync("Town");

@@ -213,7 +213,7 @@ TEST_F(BundleTest, EngineResetClosesEveryBundle) {
     writer.addTemplate("k.prefab", bundle_test::knightTree());
     auto bundle = AssetBundle::loadFromMemory(bundle_test::build(writer));
     auto knight = bundle->loadAsset("k.prefab");
-    resetForTests();
+    restart();
     EXPECT_TRUE(AssetBundle::allLoaded().empty());
     EXPECT_FALSE(bundle->isOpen());
     EXPECT_TRUE(knight->isDestroyed());

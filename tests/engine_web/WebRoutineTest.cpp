@@ -54,7 +54,7 @@ TEST_F(WebRoutineTest, EngineResetAbortsRequestsAndRestoresTheDefaults) {
     settings.connectTimeoutSeconds = 1;
     engine::WebRequests::setSettings(settings);
 
-    engine::resetForTests();
+    restart();
     EXPECT_EQ(request->result(), engine::WebResult::Aborted);
     EXPECT_EQ(fake->heldCount(), 0u);
     EXPECT_EQ(engine::WebRequests::settings().connectTimeoutSeconds, 15);

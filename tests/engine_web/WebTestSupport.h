@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the web request tests: a clean web layer and a private temp directory per test,
+// Shared by the web request tests: a fresh engine and a private temp directory per test,
 // file helpers, and a bounded poll loop. The transfers run on the transport's thread, so
 // waiting for them means polling with a short pause in between; no assertion depends on time.
 #include <chrono>
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineRuntime.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequests.h"
 
@@ -54,16 +55,16 @@ inline bool waitDone(const std::shared_ptr<engine::WebRequest>& request) {
 class WebTest : public ::testing::Test {
 protected:
     WebTest() {
-        engine::WebRequests::reset();
         std::string pattern = (std::filesystem::temp_directory_path() / "gamehost-web-XXXXXX").string();
         if (::mkdtemp(pattern.data())) directory = pattern;
     }
     ~WebTest() override {
-        engine::WebRequests::reset();
+        engine::WebRequests::abortAll();
         std::error_code ec;
         if (!directory.empty()) std::filesystem::remove_all(directory, ec);
     }
 
+    engine::EngineRuntime engine;
     std::filesystem::path directory;
 };
 

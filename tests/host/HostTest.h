@@ -6,6 +6,7 @@
 
 #include "content/config/Assets.h"
 #include "engine/app/Application.h"
+#include "host/boot/Subsystems.h"
 #include "host/game/GameScene.h"
 #include "host/game/LuaPeer.h"
 #include "script/startup/LuaHelper.h"
@@ -15,6 +16,7 @@
 class HostTest : public EngineTest {
 protected:
     HostTest() {
+        runtimes.add<host::Subsystems>();
         host::GameScene::DestroyInstance();
         host::LuaPeer::clearListeners();
         content::Assets::reset();
@@ -30,7 +32,6 @@ protected:
         host::GameScene::DestroyInstance();
         script::LuaHelper::setAssetLoader({});
         script::LuaHelper::setSourceLocator({});
-        content::Assets::reset();
     }
 
     static std::string address(const std::string& name) { return "Assets/Libraries/LuaScripts_64/" + name + ".bytes"; }

@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ImmediateGui.h"
 #include "host/boot/Composition.h"
+#include "host/boot/Subsystems.h"
 #include "host/display/FrameRate.h"
 #include "host/display/LogSwitch.h"
 #include "pack/Packer.h"
@@ -27,16 +28,13 @@ namespace fs = std::filesystem;
 class PlacedComponentsTest : public EngineTest {
 protected:
     PlacedComponentsTest() {
+        runtimes.add<host::Subsystems>();
         fs::remove_all(output);
         engine::Application::setDataPath("/nonexistent");  // default launcher parameters: not a release build
         content::LauncherParam::reload();
         engine::Screen::setSize(1000, 800);
     }
-    ~PlacedComponentsTest() override {
-        host::LogSwitch::setEnabled(true);
-        content::LauncherParam::reload();
-        fs::remove_all(output);
-    }
+    ~PlacedComponentsTest() override { fs::remove_all(output); }
 
     // The packed bundle <name>_<md5>.bundle of the package.
     fs::path bundleFile(const std::string& name) const {

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/ImmediateGui.h"
+#include "host/boot/Subsystems.h"
 #include "host/display/FrameRate.h"
 #include "host/display/LogSwitch.h"
 #include "host/display/ResolutionManager.h"
@@ -17,7 +18,10 @@ namespace {
 
 using host::ResolutionManager;
 
-class DisplayTest : public EngineTest {};
+class DisplayTest : public EngineTest {
+protected:
+    DisplayTest() { runtimes.add<host::Subsystems>(); }
+};
 
 TEST_F(DisplayTest, TheTableHoldsFullThreeQuarterAndHalfSizeRoundedToEven) {
     struct Case {
@@ -30,7 +34,7 @@ TEST_F(DisplayTest, TheTableHoldsFullThreeQuarterAndHalfSizeRoundedToEven) {
         {1078, 1, {1078, 808, 539}, {1, 1, 0}},              // 808.5 -> 808, 0.75 -> 1, 0.5 -> 0
     };
     for (const auto& c : cases) {
-        ResolutionManager::reset();
+        restart();
         engine::Screen::setSize(c.width, c.height);
         ResolutionManager::init(7);
         EXPECT_EQ(ResolutionManager::resolutionWidths()[0], c.widths) << c.width;
@@ -91,11 +95,11 @@ TEST_F(DisplayTest, MemoryBelow4040MegabytesIsLowPerformance) {
 class FrameRateTest : public EngineTest {
 protected:
     FrameRateTest() {
+        runtimes.add<host::Subsystems>();
         engine::Application::setDataPath("/nonexistent");  // default launcher parameters: not a release build
         content::LauncherParam::reload();
         engine::Screen::setSize(1000, 800);
     }
-    ~FrameRateTest() override { content::LauncherParam::reload(); }
 };
 
 TEST_F(FrameRateTest, SetsTheTargetFrameRateAndMeasuresOnceASecond) {
@@ -104,12 +108,12 @@ TEST_F(FrameRateTest, SetsTheTargetFrameRateAndMeasuresOnceASecond) {
     frame(0.25);
     EXPECT_EQ(engine::Application::targetFrameRate(), 45);
     frames(2, 0.25);
-    EXPECT_EQ(host::FrameRate::_fps, 0);  // 0.75 s: not measured yet
+    EXPECT_EQ(host::FrameRate::_fps(), 0);  // 0.75 s: not measured yet
     frame(0.25);
-    EXPECT_EQ(host::FrameRate::_fps, 4);  // 4 frames in 1 s
-    EXPECT_EQ(host::FrameRate::_frameNumber, 0);
+    EXPECT_EQ(host::FrameRate::_fps(), 4);  // 4 frames in 1 s
+    EXPECT_EQ(host::FrameRate::_frameNumber(), 0);
     frames(8, 0.125);
-    EXPECT_EQ(host::FrameRate::_fps, 8);
+    EXPECT_EQ(host::FrameRate::_fps(), 8);
     ASSERT_EQ(engine::ImmediateGui::labels().size(), 1u);
     const auto& label = engine::ImmediateGui::labels()[0];
     EXPECT_EQ(label.text, "FPS:8");
@@ -142,8 +146,8 @@ TEST_F(FrameRateTest, AReleaseBuildShowsAndCountsNothing) {
     ASSERT_TRUE(host::FrameRate::isRelease());
     engine::GameObject::create("fps")->addComponent<host::FrameRate>();
     frames(40, 0.1);
-    EXPECT_EQ(host::FrameRate::_fps, 0);
-    EXPECT_EQ(host::FrameRate::_frameNumber, 0);
+    EXPECT_EQ(host::FrameRate::_fps(), 0);
+    EXPECT_EQ(host::FrameRate::_frameNumber(), 0);
     EXPECT_TRUE(engine::ImmediateGui::labels().empty());
     std::filesystem::remove_all(dir);
 }

@@ -10,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/input/InputDevice.h"
 #include "input/InputManager.h"
+#include "input/InputRuntime.h"
 #include "support/EngineTest.h"
 
 class GestureTest : public EngineTest {
@@ -18,16 +19,17 @@ protected:
     static constexpr double kStep = 1.0 / 16;
 
     GestureTest() {
+        runtimes.add<input::InputRuntime>();
         engine::Screen::setSize(1000, 800);
         engine::Player::addSystem(engine::PlayerPhase::PreLateUpdate, &input::InputManager::Update);
         using input::InputManager;
-        record(InputManager::Down, "Down");
-        record(InputManager::Up, "Up");
-        record(InputManager::Click, "Click");
-        record(InputManager::MultiClick, "Multi");
-        record(InputManager::DoubleClick, "DClick");
-        record(InputManager::Holding, "Hold");
-        record(InputManager::Sliding, "Slide");
+        record(InputManager::Down(), "Down");
+        record(InputManager::Up(), "Up");
+        record(InputManager::Click(), "Click");
+        record(InputManager::MultiClick(), "Multi");
+        record(InputManager::DoubleClick(), "DClick");
+        record(InputManager::Holding(), "Hold");
+        record(InputManager::Sliding(), "Slide");
     }
 
     // "Kind id", with "~" for a record that continues its gesture (Stay), one frame per

@@ -132,8 +132,8 @@ TEST_F(GestureTest, DestoryDropsTheHandlersButKeepsStatesAndSettings) {
     press(3, {100, 100});
     step();
     InputManager::Destory();
-    EXPECT_TRUE(InputManager::Down.empty());
-    EXPECT_TRUE(InputManager::Sliding.empty());
+    EXPECT_TRUE(InputManager::Down().empty());
+    EXPECT_TRUE(InputManager::Sliding().empty());
     release(3);
     EXPECT_EQ(step(), "");
     EXPECT_NE(InputManager::FindStateInfo(3), nullptr);

@@ -8,6 +8,7 @@
 #include "host/boot/Composition.h"
 #include "host/boot/Launcher.h"
 #include "host/boot/LauncherHooks.h"
+#include "host/boot/Subsystems.h"
 #include "host/game/GameScene.h"
 #include "host/game/LuaPeer.h"
 #include "input/InputHandler.h"
@@ -44,6 +45,7 @@ protected:
     static constexpr double kStep = 1.0 / 16;
 
     InputHandlerTest() {
+        runtimes.add<host::Subsystems>();
         host::GameScene::DestroyInstance();
         engine::Screen::setSize(1000, 800);
         script::LuaHelper::setAssetLoader([](const std::string&) -> std::optional<std::string> { return std::nullopt; });
@@ -110,8 +112,8 @@ TEST_F(InputHandlerTest, DestoryLetsInitRegisterAgain) {
     handler->Destory();
     EXPECT_FALSE(handler->inited);
     handler->init();
-    EXPECT_EQ(InputManager::Down.size(), 1u);
-    EXPECT_TRUE(InputManager::Click.empty());
+    EXPECT_EQ(InputManager::Down().size(), 1u);
+    EXPECT_TRUE(InputManager::Click().empty());
 }
 
 TEST_F(InputHandlerTest, TheLauncherRunsTheFramePassBeforeLateUpdateAndTearsItDown) {
@@ -130,7 +132,7 @@ TEST_F(InputHandlerTest, TheLauncherRunsTheFramePassBeforeLateUpdateAndTearsItDo
     frame();
     EXPECT_EQ(calls(), "down:1:4 late");
     engine::Player::quit();
-    EXPECT_TRUE(InputManager::Down.empty());  // InputManager.Destory on the Launcher's destruction
+    EXPECT_TRUE(InputManager::Down().empty());  // InputManager.Destory on the Launcher's destruction
 }
 
 }  // namespace

@@ -6,16 +6,19 @@
 
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
+#include "bridge/BridgeRuntime.h"
 #include "bridge/LuaState.h"
 #include "support/EngineTest.h"
 
 class NetTest : public EngineTest {
 protected:
     NetTest() {
+        runtimes.add<bridge::BridgeRuntime>();  // the script error report the callbacks' guard feeds
         engine::WebRequests::setTransport(fake);
         lua.doString("calls = {}");
     }
-    ~NetTest() override { engine::WebRequests::reset(); }
+    // Requests end while the callbacks' VM is still there.
+    ~NetTest() override { engine::WebRequests::abortAll(); }
 
     bridge::LuaValue eval(const std::string& code) {
         auto results = lua.doString("return " + code);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "UdpResponder.h"
+#include "net/NetRuntime.h"
 #include "net/time/DateTimeGenerator.h"
 #include "net/time/GameServerTime.h"
 #include "support/EngineTest.h"
@@ -60,7 +61,7 @@ TEST(NtpParseTest, OnlyUsableServerRepliesCount) {
 
 class NetworkTimeTest : public EngineTest {
 protected:
-    NetworkTimeTest() { engine::resetForTests(); }
+    NetworkTimeTest() { runtimes.add<net::NetRuntime>(); }
 
     void useServers(std::vector<std::string> servers, int timeoutMs = 200) {
         net::NtpSettings settings;

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "PackFixture.h"
+#include "content/ContentRuntime.h"
 #include "content/asset/Asset.h"
 #include "content/bundle/AutoReleaseTimer.h"
 #include "content/catalogue/Manifest.h"
@@ -32,6 +33,7 @@ using content::Utility;
 class HostReadsThePack : public PackTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
+        runtimes.add<content::ContentRuntime>();
         useFixture("sample");
         if (GetParam()) {  // the same with every bundle 235 bytes into its file
             std::string description = readBytes(source() / "pack.json");
@@ -66,11 +68,7 @@ protected:
         content::AutoReleaseTimer::enable();
         frame();
     }
-    void TearDown() override {
-        engine::resetForTests();
-        Assets::reset();
-        engine::Application::reset();
-    }
+    void TearDown() override { runtimes.stop(); }
 
     std::shared_ptr<engine::FakeWebTransport> server = std::make_shared<engine::FakeWebTransport>();
 };

@@ -20,7 +20,7 @@ protected:
     }
     // A second start of the application on the same device.
     void restart() {
-        engine::resetForTests();
+        runtimes.restart();
         server = std::make_shared<engine::FakeWebTransport>();
         prepareDevice();
     }

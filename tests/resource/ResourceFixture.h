@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/BridgeRuntime.h"
+#include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
 #include "content/config/LauncherParam.h"
 #include "content/init/AssetsBundleSystemInitialize.h"
@@ -22,7 +24,9 @@
 #include "engine/time/Routines.h"
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
+#include "host/scene/SceneRuntime.h"
 #include "pack/Packer.h"
+#include "resource/ResourceRuntime.h"
 #include "resource/handle/AutoRes.h"
 #include "resource/loader/AddressableMgr.h"
 #include "support/EngineTest.h"
@@ -80,6 +84,10 @@ struct Received {
 class ResourceTest : public EngineTest {
 protected:
     ResourceTest() {
+        runtimes.add<bridge::BridgeRuntime>();
+        runtimes.add<content::ContentRuntime>();
+        runtimes.add<host::SceneRuntime>();
+        runtimes.add<resource::ResourceRuntime>();
         root = testFolder("resource");
         fs::remove_all(root);
         fs::create_directories(root);
@@ -87,16 +95,13 @@ protected:
         prepareDevice();
     }
     ~ResourceTest() override {
-        engine::resetForTests();
-        content::Assets::reset();
-        content::LauncherParam::reload();
-        engine::Application::reset();
+        runtimes.stop();
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
 
     // The device as the application finds it at start; files stay as they are, so a
-    // second call after engine::resetForTests() is the application's next start.
+    // second call after restart() is the application's next start.
     void prepareDevice() {
         engine::Time::setSource(clock);
         engine::Application::setStreamingAssetsPath(package().string());

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
 #include "content/init/AssetsBundleSystemInitialize.h"
 #include "engine/app/Application.h"
 #include "engine/scene/Scenes.h"
+#include "host/scene/SceneRuntime.h"
+#include "resource/ResourceRuntime.h"
 #include "resource/simulation/SimulationMode.h"
 #include "support/EngineTest.h"
 #include "support/TestFolder.h"
@@ -22,6 +25,9 @@ namespace fs = std::filesystem;
 class SimulationTest : public EngineTest {
 protected:
     SimulationTest() {
+        runtimes.add<content::ContentRuntime>();
+        runtimes.add<host::SceneRuntime>();
+        runtimes.add<resource::ResourceRuntime>();
         scratch = testFolder("simulation");
         fs::remove_all(scratch);
         fs::create_directories(scratch);
@@ -35,9 +41,7 @@ protected:
         engine::Scenes::setActiveScene(engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene"));
     }
     ~SimulationTest() override {
-        engine::resetForTests();
-        content::Assets::reset();
-        engine::Application::reset();
+        runtimes.stop();
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
     }

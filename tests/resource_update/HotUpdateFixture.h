@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentRuntime.h"
 #include "content/catalogue/Manifest.h"
 #include "content/catalogue/PackageAssets.h"
 #include "content/catalogue/UpdateInfo.h"
@@ -26,6 +27,8 @@
 #include "engine/time/Routines.h"
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
+#include "host/scene/SceneRuntime.h"
+#include "resource/ResourceRuntime.h"
 #include "resource/update/HotUpdate.h"
 #include "support/EngineTest.h"
 #include "support/TestFolder.h"
@@ -99,6 +102,9 @@ struct Catalogue {
 class HotUpdateFixture : public EngineTest {
 protected:
     HotUpdateFixture() {
+        runtimes.add<content::ContentRuntime>();
+        runtimes.add<host::SceneRuntime>();
+        runtimes.add<resource::ResourceRuntime>();
         root = testFolder("hotupdate");
         fs::remove_all(root);
         prepareDevice();
@@ -113,18 +119,14 @@ protected:
         engine::WebRequests::setTransport(fake);
     }
     ~HotUpdateFixture() override {
-        engine::resetForTests();
-        content::Assets::reset();
-        engine::Application::reset();
-        HotUpdate::setHandOver({});
-        HotUpdate::setStoreAddress({});
+        runtimes.stop();
         std::error_code ec;
         fs::remove_all(root, ec);
     }
 
     // A new process on the same disk: the engine and the content system start afresh.
     void restartProcess() {
-        engine::resetForTests();
+        restart();
         engine::Time::setSource(clock);
         prepareDevice();
         handOvers = 0;

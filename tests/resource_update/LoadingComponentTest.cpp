@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/ContentRuntime.h"
 #include "content/catalogue/Versions.h"
 #include "content/config/Assets.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "host/scene/SceneRuntime.h"
+#include "resource/ResourceRuntime.h"
 #include "resource/update/LoadingComponent.h"
 #include "resource/update/UpdateTexts.h"
 #include "support/EngineTest.h"
@@ -18,7 +21,11 @@ namespace {
 
 class LoadingComponentTest : public EngineTest {
 protected:
-    ~LoadingComponentTest() override { content::Assets::reset(); }
+    LoadingComponentTest() {
+        runtimes.add<content::ContentRuntime>();
+        runtimes.add<host::SceneRuntime>();
+        runtimes.add<resource::ResourceRuntime>();
+    }
 };
 
 TEST_F(LoadingComponentTest, StartsByShowingTheVersionAndRunningTheBarToTwentyOverFiveSeconds) {

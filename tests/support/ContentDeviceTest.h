@@ -1,6 +1,6 @@
 #pragma once
 // A scratch device for content tests: package, download directory and temporary cache in a
-// fresh temporary directory, the content configuration reset to one channel and server, an
+// fresh temporary directory, a fresh content system with one channel and server, an
 // in-memory web transport, the downloader switched on, and file helpers.
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
 #include "content/config/Utility.h"
 #include "content/download/Downloader.h"
@@ -37,6 +38,7 @@ inline std::string md5(std::string_view bytes) {
 class ContentDeviceTest : public EngineTest {
 protected:
     explicit ContentDeviceTest(const std::string& kind) {
+        runtimes.add<ContentRuntime>();
         root = testFolder(kind);
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
@@ -49,9 +51,7 @@ protected:
         engine::WebRequests::setTransport(fake);
     }
     ~ContentDeviceTest() override {
-        engine::resetForTests();
-        Assets::reset();
-        engine::Application::reset();
+        runtimes.stop();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }

@@ -3,18 +3,18 @@
 #include <memory>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/Manifest.h"
 #include "content/config/Assets.h"
 #include "content/request/PathTable.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
 
 // One node per address: its count and its cached references. Nodes stay where they are
-// until a reset, so a node keeps direct links to the nodes of the addresses it references
-// and a retain or release hashes one address, not each referenced one.
+// until their owner goes, so a node keeps direct links to the nodes of the addresses it
+// references and a retain or release hashes one address, not each referenced one.
 struct Node {
     explicit Node(std::string_view address) : path(address) {}
     std::string path;
@@ -31,28 +31,20 @@ struct PathOfNode {
 };
 using ByPath = PathTable<Node, PathOfNode>;
 
+// Never repeats in the process: a Link kept from an earlier owner's nodes is recognised and
+// not followed.
+uint64_t nextGeneration = 0;
+
 struct ReferenceState {
     ByPath nodes;
-    // Changes whenever the nodes are thrown away (engine reset), so that an old Link is
-    // recognised and not followed.
-    uint64_t generation = 0;
+    uint64_t generation = nextGeneration++;
     AssetReferences::Lookup getFunc = AssetReferences::runtimeGet;
     AssetReferences::Lookup getFuncLabel = AssetReferences::runtimeGetByLabel;
     bool enable = true;
 };
 
-ReferenceState& state() {
-    static auto* state = [] {
-        auto* created = new ReferenceState();
-        engine::addResetHook([created] {
-            const uint64_t next = created->generation + 1;
-            *created = ReferenceState();
-            created->generation = next;
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<ReferenceState> owned{"the asset references", "content::ContentRuntime"};
+ReferenceState& state() { return owned.current(); }
 
 Node& nodeOf(const HashedPath& path) {
     auto& nodes = state().nodes;
@@ -96,6 +88,8 @@ const std::vector<std::string>& referencesOf(Node& node, std::string_view path, 
 
 }  // namespace
 
+engine::OwnedPart parts::assetReferences() { return owned.create(); }
+
 void AssetReferences::retain(std::string_view path, bool label) { retain(HashedPath(path), label); }
 
 void AssetReferences::retain(const HashedPath& path, bool label) { retainLinked(path, label); }
@@ -128,7 +122,7 @@ int32_t AssetReferences::release(const HashedPath& path, bool label) { return re
 int32_t AssetReferences::release(const Link& link, const HashedPath& path, bool label) {
     auto& s = state();
     if (!s.enable) return 1;
-    // Nodes stay where they are until a reset, so a link of this generation is the node.
+    // Nodes stay where they are while their owner lives, so a link of this generation is the node.
     Node& own = link.node && link.generation == s.generation ? *static_cast<Node*>(link.node) : nodeOf(path);
     int32_t remaining = 0;
     if (own.counted) remaining = --own.count;

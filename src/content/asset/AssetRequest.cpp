@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/asset/AssetReferences.h"
 #include "content/asset/HeldAssets.h"
 #include "content/asset/RuntimeAssetHandler.h"
@@ -14,7 +15,6 @@
 #include "content/request/PathTable.h"
 #include "content/request/RecycleBin.h"
 #include "engine/bundle/Resources.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
@@ -37,17 +37,8 @@ struct AssetState {
     bool unloaderInstalled = false;
 };
 
-AssetState& state() {
-    static auto* state = [] {
-        auto* created = new AssetState();
-        engine::addResetHook([created] {
-            AssetState discarded = std::move(*created);
-            *created = AssetState();
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<AssetState> owned{"the asset requests", "content::ContentRuntime"};
+AssetState& state() { return owned.current(); }
 
 // The recycle bin unloads what disposed requests queue. An asset loaded again by a new
 // request before the bin came round is that request's now, and stays.
@@ -69,14 +60,16 @@ bool unloadable(const std::shared_ptr<engine::Asset>& asset) {
     return !engine::isNull(asset) && !asset->isObjectTemplate();
 }
 
+constinit engine::Owned<ObjectPool<AssetRequest>> ownedPool{"the asset request pool", "content::ContentRuntime"};
+
 }  // namespace
+
+engine::OwnedPart parts::assetRequests() { return owned.create(); }
+engine::OwnedPart parts::assetRequestPool() { return ownedPool.create(); }
 
 AssetRequest::HandlerFactory& AssetRequest::createHandler() { return state().createHandler; }
 
-ObjectPool<AssetRequest>& AssetRequest::pool() {
-    static auto* pool = new ObjectPool<AssetRequest>();
-    return *pool;
-}
+ObjectPool<AssetRequest>& AssetRequest::pool() { return ownedPool.current(); }
 
 AssetRequest::AssetRequest() {
     if (const auto& factory = createHandler()) assetHandler = factory();

@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/asset/AssetReferences.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
@@ -22,31 +22,24 @@ struct LabelState {
     AssetsLabelRequest::HandlerFactory createHandler = runtimeFactory();
 };
 
-LabelState& state() {
-    static auto* state = [] {
-        auto* created = new LabelState();
-        engine::addResetHook([created] {
-            LabelState discarded = std::move(*created);
-            *created = LabelState();
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<LabelState> owned{"the label requests", "content::ContentRuntime"};
+LabelState& state() { return owned.current(); }
 
 // Shader graphs are editor sources: a shader label carries the compiled shaders instead.
 bool skippedFromLabel(std::string_view label, std::string_view path) {
     return label.find("shader") != std::string_view::npos && path.ends_with(".shadersubgraph");
 }
 
+constinit engine::Owned<ObjectPool<AssetsLabelRequest>> ownedPool{"the label request pool", "content::ContentRuntime"};
+
 }  // namespace
+
+engine::OwnedPart parts::labelRequests() { return owned.create(); }
+engine::OwnedPart parts::labelRequestPool() { return ownedPool.create(); }
 
 AssetsLabelRequest::HandlerFactory& AssetsLabelRequest::createHandler() { return state().createHandler; }
 
-ObjectPool<AssetsLabelRequest>& AssetsLabelRequest::pool() {
-    static auto* pool = new ObjectPool<AssetsLabelRequest>();
-    return *pool;
-}
+ObjectPool<AssetsLabelRequest>& AssetsLabelRequest::pool() { return ownedPool.current(); }
 
 AssetsLabelRequest::AssetsLabelRequest() {
     if (const auto& factory = createHandler()) assetsLabelHandler = factory();

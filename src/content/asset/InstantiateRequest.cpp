@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/asset/Asset.h"
 #include "content/config/Assets.h"
 #include "engine/bundle/ObjectTemplate.h"
@@ -10,10 +11,13 @@
 
 namespace content {
 
-ObjectPool<InstantiateRequest>& InstantiateRequest::pool() {
-    static auto* pool = new ObjectPool<InstantiateRequest>();
-    return *pool;
-}
+namespace {
+constinit engine::Owned<ObjectPool<InstantiateRequest>> ownedPool{"the instantiate request pool", "content::ContentRuntime"};
+}  // namespace
+
+engine::OwnedPart parts::instantiateRequestPool() { return ownedPool.create(); }
+
+ObjectPool<InstantiateRequest>& InstantiateRequest::pool() { return ownedPool.current(); }
 
 std::shared_ptr<InstantiateRequest> InstantiateRequest::instantiateAsync(std::string_view path,
                                                                          std::shared_ptr<engine::Transform> parent,

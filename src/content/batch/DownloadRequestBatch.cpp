@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/config/ContentLog.h"
 #include "content/config/TransferLimits.h"
 #include "content/download/ContentPathGuard.h"
@@ -12,25 +13,14 @@
 #include "engine/app/Application.h"
 #include "engine/file/Disk.h"
 #include "engine/log/Log.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
 
 using BatchList = std::vector<std::shared_ptr<DownloadRequestBatch>>;
 
-BatchList& progressingBatches() {
-    // Never destroyed: batches may still be released while the process exits.
-    static auto* list = [] {
-        auto* created = new BatchList();
-        engine::addResetHook([created] {
-            BatchList discarded = std::move(*created);  // destroying a batch may reach the list
-            created->clear();
-        });
-        return created;
-    }();
-    return *list;
-}
+constinit engine::Owned<BatchList> owned{"the download batches", "content::ContentRuntime"};
+BatchList& progressingBatches() { return owned.current(); }
 
 bool isProgressing(const DownloadRequestBatch* batch) {
     const auto& list = progressingBatches();
@@ -57,7 +47,12 @@ bool networkReachable() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
 }
 
+constinit engine::Owned<ObjectPool<DownloadRequestBatch>> ownedPool{"the download batch pool", "content::ContentRuntime"};
+
 }  // namespace
+
+engine::OwnedPart parts::downloadBatches() { return owned.create(); }
+engine::OwnedPart parts::downloadBatchPool() { return ownedPool.create(); }
 
 std::shared_ptr<DownloadRequestBatch> DownloadRequestBatch::create() {
     auto batch = pool().take();
@@ -86,9 +81,6 @@ void DownloadRequestBatch::addContent(std::shared_ptr<DownloadContent> content) 
 }
 
 void DownloadRequestBatch::joinProgressing() {
-    // The downloader forgets its hooks when the engine resets; installing them with every
-    // start keeps them in place without an initialization order to get wrong.
-    Downloader::setBatchHooks(&DownloadRequestBatch::updateAll, &DownloadRequestBatch::cancelAll);
     if (!isProgressing(this)) progressingBatches().push_back(shared_from_this());
 }
 
@@ -271,9 +263,6 @@ const std::vector<std::shared_ptr<DownloadRequestBatch>>& DownloadRequestBatch::
     return progressingBatches();
 }
 
-ObjectPool<DownloadRequestBatch>& DownloadRequestBatch::pool() {
-    static auto* pool = new ObjectPool<DownloadRequestBatch>();
-    return *pool;
-}
+ObjectPool<DownloadRequestBatch>& DownloadRequestBatch::pool() { return ownedPool.current(); }
 
 }  // namespace content

@@ -4,7 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/testing/Reset.h"
+#include "content/ContentParts.h"
+
 
 namespace content {
 namespace {
@@ -14,24 +15,17 @@ struct CacheState {
     std::vector<std::shared_ptr<AutoReleaseCach>> _processing;  // in creation order
 };
 
-CacheState& state() {
-    static auto* state = [] {
-        auto* created = new CacheState();
-        engine::addResetHook([created] {
-            CacheState discarded = std::move(*created);
-            *created = CacheState();
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<CacheState> owned{"the auto-release caches", "content::ContentRuntime"};
+CacheState& state() { return owned.current(); }
+
+constinit engine::Owned<ObjectPool<AutoReleaseCach>> ownedPool{"the auto-release cache pool", "content::ContentRuntime"};
 
 }  // namespace
 
-ObjectPool<AutoReleaseCach>& AutoReleaseCach::pool() {
-    static auto* pool = new ObjectPool<AutoReleaseCach>();
-    return *pool;
-}
+engine::OwnedPart parts::autoReleaseCaches() { return owned.create(); }
+engine::OwnedPart parts::autoReleaseCachPool() { return ownedPool.create(); }
+
+ObjectPool<AutoReleaseCach>& AutoReleaseCach::pool() { return ownedPool.current(); }
 
 std::shared_ptr<AutoReleaseCach> AutoReleaseCach::getCach(const std::shared_ptr<engine::Object>& target) {
     if (!target) return nullptr;

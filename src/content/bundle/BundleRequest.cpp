@@ -3,13 +3,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/bundle/RuntimeDownloadBundleHandler.h"
 #include "content/bundle/RuntimeLocalBundleHandler.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
 #include "content/config/SafeFileName.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
@@ -23,18 +23,8 @@ struct BundleState {
     BundleRequest::HandlerFactory createHandler;
 };
 
-BundleState& state() {
-    // Never destroyed: requests may still be disposed of while the process exits.
-    static auto* state = [] {
-        auto* created = new BundleState();
-        engine::addResetHook([created] {
-            BundleState discarded = std::move(*created);
-            *created = BundleState();
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<BundleState> owned{"the bundle requests", "content::ContentRuntime"};
+BundleState& state() { return owned.current(); }
 
 std::shared_ptr<IBundleHandler> chooseHandler(BundleRequest& request) {
     if (const auto& factory = state().createHandler)
@@ -47,14 +37,16 @@ std::shared_ptr<IBundleHandler> chooseHandler(BundleRequest& request) {
     return std::make_shared<RuntimeDownloadBundleHandler>();
 }
 
+constinit engine::Owned<ObjectPool<BundleRequest>> ownedPool{"the bundle request pool", "content::ContentRuntime"};
+
 }  // namespace
+
+engine::OwnedPart parts::bundleRequests() { return owned.create(); }
+engine::OwnedPart parts::bundleRequestPool() { return ownedPool.create(); }
 
 BundleRequest::HandlerFactory& BundleRequest::createHandler() { return state().createHandler; }
 
-ObjectPool<BundleRequest>& BundleRequest::pool() {
-    static auto* pool = new ObjectPool<BundleRequest>();
-    return *pool;
-}
+ObjectPool<BundleRequest>& BundleRequest::pool() { return ownedPool.current(); }
 
 std::shared_ptr<BundleRequest> BundleRequest::load(BundleRef manifestBundle) {
     if (!manifestBundle) return nullptr;

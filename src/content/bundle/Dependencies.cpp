@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/catalogue/Manifest.h"
 #include "content/request/PathTable.h"
 #include "content/request/Request.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
@@ -21,24 +21,17 @@ struct PathOfSet {
 };
 using Registry = PathTable<Dependencies, PathOfSet>;
 
-Registry& loadedSets() {
-    static auto* registry = [] {
-        auto* created = new Registry();
-        engine::addResetHook([created] {
-            Registry discarded = std::move(*created);
-            *created = Registry();
-        });
-        return created;
-    }();
-    return *registry;
-}
+constinit engine::Owned<Registry> owned{"the dependency sets", "content::ContentRuntime"};
+Registry& loadedSets() { return owned.current(); }
+
+constinit engine::Owned<ObjectPool<Dependencies>> ownedPool{"the dependency set pool", "content::ContentRuntime"};
 
 }  // namespace
 
-ObjectPool<Dependencies>& Dependencies::pool() {
-    static auto* pool = new ObjectPool<Dependencies>();
-    return *pool;
-}
+engine::OwnedPart parts::dependencies() { return owned.create(); }
+engine::OwnedPart parts::dependenciesPool() { return ownedPool.create(); }
+
+ObjectPool<Dependencies>& Dependencies::pool() { return ownedPool.current(); }
 
 std::shared_ptr<Dependencies> Dependencies::loadAsync(AssetRef manifestAsset) {
     if (!manifestAsset) return nullptr;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
+#include "content/ContentParts.h"
 #include "content/catalogue/PackageAssets.h"
 #include "content/catalogue/Version.h"
 #include "content/catalogue/Versions.h"
@@ -32,14 +34,16 @@ struct Settings {
     bool encry = false;
 };
 
-std::unique_ptr<Settings>& slot() {
-    static std::unique_ptr<Settings> settings;
-    return settings;
-}
+// Made on first use, so that the paths are those the device has set by then.
+struct AssetsState {
+    std::optional<Settings> settings;
+};
+
+constinit engine::Owned<AssetsState> owned{"the content settings", "content::ContentRuntime"};
 
 Settings& settings() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<Settings>();
+    auto& s = owned.current().settings;
+    if (!s) s.emplace();
     return *s;
 }
 
@@ -98,6 +102,8 @@ AssetListRef simulatedMembers(const std::vector<std::string>& paths) {
 }
 
 }  // namespace
+
+engine::OwnedPart parts::assets() { return owned.create(); }
 
 const std::string& Assets::updateInfoURL() { return settings().updateInfoURL; }
 void Assets::setUpdateInfoURL(std::string url) { settings().updateInfoURL = std::move(url); }
@@ -203,6 +209,6 @@ bool Assets::tryGetAssets(std::string_view label, AssetListRef& list) {
     return found;
 }
 
-void Assets::reset() { slot() = std::make_unique<Settings>(); }
+void Assets::reset() { owned.current().settings.emplace(); }
 
 }  // namespace content

@@ -1,7 +1,7 @@
 #pragma once
-// The content system's process-wide configuration: where shipped and downloaded content
-// lies, the content server's addresses, the channel and the switches, the path builders,
-// the shipped/downloaded predicates, and the catalogue lookups. Main thread only.
+// The content system's configuration, kept by content::ContentRuntime: where shipped and
+// downloaded content lies, the content server's addresses, the channel and the switches, the
+// path builders, the shipped/downloaded predicates, and the catalogue lookups. Main thread only.
 //
 // Settings start from the engine's application facts on first use; reset() starts them
 // again (tests, a new device shape).

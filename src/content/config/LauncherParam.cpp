@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/ContentParts.h"
 #include "content/config/ContentLog.h"
 #include "content/config/FileAccess.h"
 #include "content/config/Json.h"
@@ -11,10 +12,13 @@
 namespace content {
 namespace {
 
-std::shared_ptr<const LauncherParam>& kept() {
-    static std::shared_ptr<const LauncherParam> record;
-    return record;
-}
+// Read on first use, and again after reload().
+struct KeptRecord {
+    std::shared_ptr<const LauncherParam> record;
+};
+
+constinit engine::Owned<KeptRecord> owned{"the launcher parameters", "content::ContentRuntime"};
+std::shared_ptr<const LauncherParam>& kept() { return owned.current().record; }
 
 std::shared_ptr<const LauncherParam> readRecord() {
     std::string path = LauncherParam::resourcePath();
@@ -35,6 +39,8 @@ std::shared_ptr<const LauncherParam> readRecord() {
 }
 
 }  // namespace
+
+engine::OwnedPart parts::launcherParam() { return owned.create(); }
 
 std::shared_ptr<const LauncherParam> LauncherParam::launcherParam() {
     auto& record = kept();

@@ -1,20 +1,16 @@
 #include "content/config/TransferLimits.h"
 
-#include "engine/testing/Reset.h"
+#include "content/ContentParts.h"
 
 namespace content {
 namespace {
 
-TransferLimits& current() {
-    static TransferLimits* limits = [] {
-        auto* created = new TransferLimits();
-        engine::addResetHook([created] { *created = TransferLimits(); });
-        return created;
-    }();
-    return *limits;
-}
+constinit engine::Owned<TransferLimits> owned{"the transfer limits", "content::ContentRuntime"};
+TransferLimits& current() { return owned.current(); }
 
 }  // namespace
+
+engine::OwnedPart parts::transferLimits() { return owned.create(); }
 
 const TransferLimits& transferLimits() { return current(); }
 void setTransferLimits(const TransferLimits& limits) { current() = limits; }

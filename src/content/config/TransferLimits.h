@@ -1,8 +1,8 @@
 #pragma once
 // How much and for how long the content system lets the server send, and how much of the
 // disk downloads must leave free. The transport's own limits (connection, stall, low speed,
-// the cap on memory bodies) are engine::WebSettings. Main thread only; the engine's reset
-// for tests restores these defaults.
+// the cap on memory bodies) are engine::WebSettings. Main thread only; kept by
+// content::ContentRuntime, so a new owner starts from these defaults.
 #include <cstdint>
 
 namespace content {

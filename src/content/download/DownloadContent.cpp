@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "content/ContentParts.h"
 #include "content/catalogue/ManifestRecords.h"
 #include "content/config/Assets.h"
 #include "content/config/ContentLog.h"
@@ -9,25 +10,20 @@
 #include "content/download/ContentPathGuard.h"
 #include "content/download/DownloadErrors.h"
 #include "content/download/DownloadRequest.h"
-#include "engine/file/ConfinedPath.h"
 #include "content/trust/PublisherTrust.h"
-#include "engine/testing/Reset.h"
+#include "engine/file/ConfinedPath.h"
 
 namespace content {
 namespace {
 
 using Registry = std::unordered_map<std::string, std::shared_ptr<DownloadContent>>;
 
-Registry& registry() {
-    static Registry* contents = [] {
-        auto* created = new Registry();
-        engine::addResetHook([created] { Registry().swap(*created); });
-        return created;
-    }();
-    return *contents;
-}
+constinit engine::Owned<Registry> owned{"the download contents", "content::ContentRuntime"};
+Registry& registry() { return owned.current(); }
 
 }  // namespace
+
+engine::OwnedPart parts::downloadContents() { return owned.create(); }
 
 std::shared_ptr<DownloadContent> DownloadContent::getContent(const std::string& url, std::string savePath,
                                                              std::string hash, uint64_t size, std::string sha256) {

@@ -2,9 +2,9 @@
 // One file to fetch: its URL, where it is saved, and what it must be (MD5, size, and the
 // SHA-256 that a signed catalogue gives when the host checks signatures). There is
 // one content per URL per run, shared by every download of it (bundle requests, batches,
-// the size count), in a process-wide registry.
+// the size count), in a registry of the content system's owner (content::ContentRuntime).
 //
-// Main thread only. The engine's reset for tests empties the registry.
+// Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/download/DownloadHandlerWeb.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 
@@ -33,25 +33,26 @@ struct DownloaderState {
     uint64_t inlineHashLimit = kInlineHashLimit;
     std::function<void()> updateBatches;
     std::function<void()> cancelBatches;
+
+    DownloaderState() = default;
+    DownloaderState(DownloaderState&&) = default;
+    DownloaderState& operator=(DownloaderState&&) = default;
+    // A download kept elsewhere outlives the downloader: it is no longer queued or running.
+    ~DownloaderState() {
+        for (auto& request : queue) request->setSlot({}, DownloadRequest::ESlot::None);
+        for (auto& request : progressing) request->setSlot({}, DownloadRequest::ESlot::None);
+    }
 };
 
-DownloaderState& state() {
-    // Never destroyed: downloads may still be released while the process exits.
-    static auto* state = [] {
-        auto* created = new DownloaderState();
-        engine::addResetHook([created] {
-            // Moved out first: destroying requests may reach the downloader again.
-            DownloaderState discarded = std::move(*created);
-            *created = DownloaderState();
-            for (auto& request : discarded.queue) request->setSlot({}, DownloadRequest::ESlot::None);
-            for (auto& request : discarded.progressing) request->setSlot({}, DownloadRequest::ESlot::None);
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<DownloaderState> owned{"the downloader", "content::ContentRuntime"};
+DownloaderState& state() { return owned.current(); }
+
+constinit engine::Owned<ObjectPool<DownloadRequest>> ownedPool{"the download request pool", "content::ContentRuntime"};
 
 }  // namespace
+
+engine::OwnedPart parts::downloader() { return owned.create(); }
+engine::OwnedPart parts::downloadRequestPool() { return ownedPool.create(); }
 
 void Downloader::enable() { instance()->setEnabled(true); }
 
@@ -116,10 +117,7 @@ void Downloader::setBatchHooks(std::function<void()> updateAll, std::function<vo
 const std::deque<std::shared_ptr<DownloadRequest>>& Downloader::queue() { return state().queue; }
 const std::vector<std::shared_ptr<DownloadRequest>>& Downloader::progressing() { return state().progressing; }
 
-ObjectPool<DownloadRequest>& Downloader::pool() {
-    static auto* pool = new ObjectPool<DownloadRequest>();
-    return *pool;
-}
+ObjectPool<DownloadRequest>& Downloader::pool() { return ownedPool.current(); }
 
 void Downloader::runFrame() {
     auto& s = state();

@@ -15,8 +15,8 @@
 // DownloadRequest.h): None -> Queued (enqueue) -> Running (start phase) -> None (completed);
 // a running request retried before it was completed moves back to the queue's end.
 //
-// The state is process-wide; the component only drives it. Main thread only. The engine's
-// reset for tests restores the initial state.
+// The state belongs to the content system's owner (content::ContentRuntime); the component
+// only drives it. Main thread only.
 #include <cstdint>
 #include <deque>
 #include <functional>

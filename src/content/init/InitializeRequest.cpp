@@ -1,10 +1,10 @@
 #include "content/init/InitializeRequest.h"
 
+#include "content/ContentParts.h"
 #include "content/catalogue/Versions.h"
 #include "content/config/Assets.h"
 #include "content/init/RuntimeInitializeHandler.h"
 #include "content/request/ActionRequest.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Time.h"
 
 namespace content {
@@ -20,19 +20,12 @@ struct InitializeState {
     std::function<void(const std::string&)> versionShown;
 };
 
-InitializeState& state() {
-    static auto* created = [] {
-        auto* s = new InitializeState();
-        engine::addResetHook([s] {
-            InitializeState discarded = std::move(*s);
-            *s = InitializeState();
-        });
-        return s;
-    }();
-    return *created;
-}
+constinit engine::Owned<InitializeState> owned{"the initialization", "content::ContentRuntime"};
+InitializeState& state() { return owned.current(); }
 
 }  // namespace
+
+engine::OwnedPart parts::initialize() { return owned.create(); }
 
 InitializeRequest::HandlerFactory& InitializeRequest::createHandler() { return state().createHandler; }
 

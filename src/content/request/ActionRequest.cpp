@@ -2,13 +2,17 @@
 
 #include <utility>
 
+#include "content/ContentParts.h"
+
 namespace content {
 
-ObjectPool<ActionRequest>& ActionRequest::pool() {
-    // Never destroyed: requests may still be returned to it while the process exits.
-    static auto* pool = new ObjectPool<ActionRequest>();
-    return *pool;
-}
+namespace {
+constinit engine::Owned<ObjectPool<ActionRequest>> ownedPool{"the action request pool", "content::ContentRuntime"};
+}  // namespace
+
+engine::OwnedPart parts::actionRequestPool() { return ownedPool.create(); }
+
+ObjectPool<ActionRequest>& ActionRequest::pool() { return ownedPool.current(); }
 
 std::shared_ptr<ActionRequest> ActionRequest::callAsync(std::function<void()> action) {
     auto request = pool().take();

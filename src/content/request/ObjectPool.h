@@ -10,8 +10,8 @@
 // the instance's next use. Passed-over instances
 // stay in the pool, in order, for a later take().
 //
-// Main thread only. Every engine reset for tests empties the pool.
-// Process-wide pools are best never destroyed (see ActionRequest::pool()).
+// Main thread only. The content system's pools are parts of its owner
+// (content::ContentRuntime); an instance still held when its pool goes is no longer a member.
 #include <concepts>
 #include <cstddef>
 #include <deque>
@@ -21,7 +21,6 @@
 #include <utility>
 
 #include "content/request/PoolMember.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 
@@ -30,15 +29,10 @@ class ObjectPool {
 public:
     using Factory = std::function<std::shared_ptr<T>()>;
 
-    explicit ObjectPool(Factory factory = [] { return std::make_shared<T>(); })
-        : factory_(std::move(factory)), self_(std::make_shared<ObjectPool*>(this)) {
-        // The hook outlives a pool that is not process-wide: it finds it through a token.
-        engine::addResetHook([token = std::weak_ptr<ObjectPool*>(self_)] {
-            if (auto pool = token.lock()) (*pool)->clear();
-        });
-    }
-    ObjectPool(const ObjectPool&) = delete;
-    ObjectPool& operator=(const ObjectPool&) = delete;
+    explicit ObjectPool(Factory factory = [] { return std::make_shared<T>(); }) : factory_(std::move(factory)) {}
+    ObjectPool(ObjectPool&&) = default;
+    ObjectPool& operator=(ObjectPool&&) = default;
+    ~ObjectPool() { clear(); }
 
     // The oldest idle instance that nobody else holds, or a new one. A reused instance keeps
     // its old field values; the class's own load operation overwrites what it needs.
@@ -100,7 +94,6 @@ private:
     Factory factory_;
     std::deque<std::shared_ptr<T>> idle_;
     std::unordered_set<const T*> members_;  // for classes that carry no mark of their own
-    std::shared_ptr<ObjectPool*> self_;
 };
 
 }  // namespace content

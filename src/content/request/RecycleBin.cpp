@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "content/ContentParts.h"
 #include "content/request/RequestScheduler.h"
 #include "engine/bundle/Asset.h"
 #include "engine/bundle/Resources.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 
@@ -44,23 +44,20 @@ struct BinState {
     std::vector<std::shared_ptr<engine::Object>> unUsedAssets;
     RecycleBin::AssetUnloader unloader = engineUnloader();
     bool walking = false;
+
+    BinState() = default;
+    BinState(BinState&&) = default;
+    BinState& operator=(BinState&&) = default;
+    // An item kept elsewhere outlives the bin: it is in no bin any more.
+    ~BinState() {
+        for (auto* list : {&_recyclables, &_progressing})
+            for (const auto& item : *list)
+                if (item) RecycleBinEntries::forget(*item);
+    }
 };
 
-BinState& state() {
-    // Never destroyed: requests may still be released while the process exits.
-    static auto* state = [] {
-        auto* created = new BinState();
-        engine::addResetHook([created] {
-            for (auto* list : {&created->_recyclables, &created->_progressing})
-                for (const auto& item : *list)
-                    if (item) RecycleBinEntries::forget(*item);
-            BinState discarded = std::move(*created);
-            *created = BinState();
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<BinState> owned{"the recycle bin", "content::ContentRuntime"};
+BinState& state() { return owned.current(); }
 
 void withdrawFirst(Recyclables& list, const IRecyclable* recyclable, bool walking) {
     if (RecycleBinEntries::of(*recyclable) == 0) return;
@@ -123,6 +120,8 @@ void disposeRecycled(BinState& s) {
 }
 
 }  // namespace
+
+engine::OwnedPart parts::recycleBin() { return owned.create(); }
 
 void RecycleBin::setAssetUnloader(AssetUnloader unloader) { state().unloader = std::move(unloader); }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/Reset.h"
+#include "content/ContentParts.h"
 #include "engine/time/Time.h"
 
 namespace content {
@@ -40,21 +40,12 @@ struct SchedulerState {
     RequestQueue* lastQueue = nullptr;
 };
 
-SchedulerState& state() {
-    // Never destroyed: requests may still reach the scheduler while the process exits.
-    static auto* state = [] {
-        auto* created = new SchedulerState();
-        engine::addResetHook([created] {
-            // Moved out first: destroying requests may send others.
-            SchedulerState discarded = std::move(*created);
-            *created = SchedulerState();
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<SchedulerState> owned{"the request scheduler", "content::ContentRuntime"};
+SchedulerState& state() { return owned.current(); }
 
 }  // namespace
+
+engine::OwnedPart parts::scheduler() { return owned.create(); }
 
 void RequestScheduler::enable() { instance()->setEnabled(true); }
 

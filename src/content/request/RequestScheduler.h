@@ -3,7 +3,7 @@
 // started and advanced once per frame while the component is enabled, within a time
 // budget measured on the engine's real-time clock (not scaled game time).
 //
-// The settings are process-wide. Static initialization gives maxRequests 10, autoSlicing
+// The settings belong to content::ContentRuntime. A new owner gives maxRequests 10, autoSlicing
 // on and a budget of 0; when the component starts they become 30, on and one thirtieth of
 // a second. A queue takes the current maxRequests when it is created, so a queue created
 // before the component starts allows 10 requests in progress and one created afterwards 30.

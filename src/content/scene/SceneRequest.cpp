@@ -6,13 +6,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/asset/AssetReferences.h"
 #include "content/catalogue/KeyedHash.h"
 #include "content/config/Assets.h"
 #include "content/scene/RuntimeSceneHandler.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scenes.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
@@ -28,17 +28,8 @@ struct SceneState {
     SceneRequest::HandlerFactory createHandler = [] { return std::make_shared<RuntimeSceneHandler>(); };
 };
 
-SceneState& state() {
-    static auto* state = [] {
-        auto* created = new SceneState();
-        engine::addResetHook([created] {
-            SceneState discarded = std::move(*created);
-            *created = SceneState();
-        });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<SceneState> owned{"the scene requests", "content::ContentRuntime"};
+SceneState& state() { return owned.current(); }
 
 bool contains(const Requests& list, const SceneRequest* request) {
     return std::any_of(list.begin(), list.end(), [request](const auto& held) { return held.get() == request; });
@@ -48,14 +39,16 @@ void eraseAll(Requests& list, const SceneRequest* request) {
     std::erase_if(list, [request](const auto& held) { return held.get() == request; });
 }
 
+constinit engine::Owned<ObjectPool<SceneRequest>> ownedPool{"the scene request pool", "content::ContentRuntime"};
+
 }  // namespace
+
+engine::OwnedPart parts::sceneRequests() { return owned.create(); }
+engine::OwnedPart parts::sceneRequestPool() { return ownedPool.create(); }
 
 SceneRequest::HandlerFactory& SceneRequest::createHandler() { return state().createHandler; }
 
-ObjectPool<SceneRequest>& SceneRequest::pool() {
-    static auto* pool = new ObjectPool<SceneRequest>();
-    return *pool;
-}
+ObjectPool<SceneRequest>& SceneRequest::pool() { return ownedPool.current(); }
 
 std::shared_ptr<SceneRequest> SceneRequest::main() { return state().main; }
 const std::vector<std::shared_ptr<SceneRequest>>& SceneRequest::additives() { return state()._additives; }

@@ -2,32 +2,28 @@
 
 #include <utility>
 
+#include "content/ContentParts.h"
 #include "content/request/ActionRequest.h"
 #include "content/scene/SceneRequest.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
 
-UnloadSceneRequest::HandlerFactory& factory() {
-    static auto* created = [] {
-        auto* made = new UnloadSceneRequest::HandlerFactory();
-        auto runtime = [] { return std::make_shared<RuntimeUnloadSceneHandler>(); };
-        *made = runtime;
-        engine::addResetHook([made, runtime] { *made = runtime; });
-        return made;
-    }();
-    return *created;
-}
+struct UnloadState {
+    UnloadSceneRequest::HandlerFactory createHandler = [] { return std::make_shared<RuntimeUnloadSceneHandler>(); };
+};
+
+constinit engine::Owned<UnloadState> owned{"the scene unloads", "content::ContentRuntime"};
+constinit engine::Owned<ObjectPool<UnloadSceneRequest>> ownedPool{"the scene unload pool", "content::ContentRuntime"};
 
 }  // namespace
 
-UnloadSceneRequest::HandlerFactory& UnloadSceneRequest::createHandler() { return factory(); }
+engine::OwnedPart parts::sceneUnloads() { return owned.create(); }
+engine::OwnedPart parts::sceneUnloadPool() { return ownedPool.create(); }
 
-ObjectPool<UnloadSceneRequest>& UnloadSceneRequest::pool() {
-    static auto* pool = new ObjectPool<UnloadSceneRequest>();
-    return *pool;
-}
+UnloadSceneRequest::HandlerFactory& UnloadSceneRequest::createHandler() { return owned.current().createHandler; }
+
+ObjectPool<UnloadSceneRequest>& UnloadSceneRequest::pool() { return ownedPool.current(); }
 
 std::shared_ptr<UnloadSceneRequest> UnloadSceneRequest::unLoadSceneAsync(std::string_view path) {
     auto request = pool().take();

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "content/ContentParts.h"
 #include "content/config/ContentLog.h"
 #include "content/config/LauncherParam.h"
 #include "content/trust/ContentSignature.h"
-#include "engine/testing/Reset.h"
 
 namespace content::trust {
 namespace {
@@ -21,14 +21,8 @@ struct Configuration {
     bool warned = false;
 };
 
-Configuration& configuration() {
-    static Configuration* state = [] {
-        auto* created = new Configuration();
-        engine::addResetHook([created] { *created = Configuration(); });
-        return created;
-    }();
-    return *state;
-}
+constinit engine::Owned<Configuration> owned{"the publisher keys", "content::ContentRuntime"};
+Configuration& configuration() { return owned.current(); }
 
 void load(Configuration& state, const std::vector<std::string>& texts) {
     state.configured = texts.size();
@@ -96,3 +90,5 @@ void PublisherTrust::warnWhenUnprotected(std::string_view updateInfoURL, std::st
 }
 
 }  // namespace content::trust
+
+engine::OwnedPart content::parts::publisherTrust() { return content::trust::owned.create(); }

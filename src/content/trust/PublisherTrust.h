@@ -10,7 +10,8 @@
 // parse verifies nothing: a broken key refuses content rather than trusting it. Files of
 // the shipped package, and files the host itself stored, are trusted as they are.
 //
-// Main thread only. The engine's reset for tests forgets setKeys() and the start warning.
+// Main thread only. Kept by content::ContentRuntime: a new owner forgets setKeys() and the
+// start warning.
 #include <string>
 #include <string_view>
 #include <vector>

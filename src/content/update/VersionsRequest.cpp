@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "content/ContentParts.h"
 #include "content/batch/DownloadRequestBatch.h"
 #include "content/catalogue/Manifest.h"
 #include "content/config/Assets.h"
@@ -21,24 +22,14 @@
 #include "content/trust/PublisherTrust.h"
 #include "engine/app/Application.h"
 #include "engine/hash/Digest.h"
-#include "engine/testing/Reset.h"
 
 namespace content {
 namespace {
 
 using RequestList = std::vector<std::shared_ptr<VersionsRequest>>;
 
-RequestList& pendingRequests() {
-    static auto* list = [] {
-        auto* created = new RequestList();
-        engine::addResetHook([created] {
-            RequestList discarded = std::move(*created);
-            created->clear();
-        });
-        return created;
-    }();
-    return *list;
-}
+constinit engine::Owned<RequestList> owned{"the version checks", "content::ContentRuntime"};
+RequestList& pendingRequests() { return owned.current(); }
 
 bool networkReachable() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
@@ -59,6 +50,8 @@ void discardUnlessInForce(const std::string& file) {
 }
 
 }  // namespace
+
+engine::OwnedPart parts::versionChecks() { return owned.create(); }
 
 std::string VersionsRequest::hashMismatch(const std::string& computed, const std::string& expected) {
     return "download hash " + computed + " mismatch " + expected + " ";

@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include "engine/EngineParts.h"
+
 namespace engine {
 namespace {
 
@@ -21,10 +23,8 @@ struct AppState {
     std::string lastOpenedURL;
 };
 
-AppState& app() {
-    static AppState s;
-    return s;
-}
+constinit Owned<AppState> ownedApp{"the application facts", "engine::EngineRuntime"};
+AppState& app() { return ownedApp.current(); }
 
 struct ScreenState {
     int width = 1280;
@@ -33,12 +33,13 @@ struct ScreenState {
     bool fullScreen = true;
 };
 
-ScreenState& screen() {
-    static ScreenState s;
-    return s;
-}
+constinit Owned<ScreenState> ownedScreen{"the screen", "engine::EngineRuntime"};
+ScreenState& screen() { return ownedScreen.current(); }
 
 }  // namespace
+
+OwnedPart parts::application() { return ownedApp.create(); }
+OwnedPart parts::screen() { return ownedScreen.create(); }
 
 const std::string& Application::streamingAssetsPath() { return app().streamingAssetsPath; }
 void Application::setStreamingAssetsPath(std::string path) { app().streamingAssetsPath = std::move(path); }
@@ -103,8 +104,6 @@ void Application::setInternetReachability(NetworkReachability reachability) { ap
 void Application::openURL(const std::string& url) { app().lastOpenedURL = url; }
 const std::string& Application::lastOpenedURL() { return app().lastOpenedURL; }
 
-void Application::reset() { app() = AppState{}; }
-
 int Screen::width() { return screen().width; }
 int Screen::height() { return screen().height; }
 float Screen::dpi() { return screen().dpi; }
@@ -118,6 +117,4 @@ void Screen::setResolution(int width, int height, bool fullscreen) {
     screen().fullScreen = fullscreen;
 }
 bool Screen::fullScreen() { return screen().fullScreen; }
-void Screen::reset() { screen() = ScreenState{}; }
-
 }  // namespace engine

@@ -64,8 +64,6 @@ public:
     // URLs opened in the system browser are recorded (headless: nothing opens).
     static void openURL(const std::string& url);
     static const std::string& lastOpenedURL();
-
-    static void reset();
 };
 
 class Screen {
@@ -78,7 +76,6 @@ public:
     // Sets the back-buffer resolution, as a device would after a quality change.
     static void setResolution(int width, int height, bool fullscreen);
     static bool fullScreen();
-    static void reset();
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/bundle/BundleServices.h"
+#include "engine/EngineParts.h"
 #include "engine/bundle/Crc32c.h"
 #include "engine/log/Log.h"
 #include "engine/time/Player.h"
@@ -20,10 +20,8 @@ struct Loads {
     bool systemAdded = false;
 };
 
-Loads& loads() {
-    static Loads state;
-    return state;
-}
+constinit Owned<Loads> owned{"the asynchronous asset loads", "engine::EngineRuntime"};
+Loads& loads() { return owned.current(); }
 
 void addFrameSystem() {
     auto& state = loads();
@@ -38,6 +36,8 @@ void guarded(Call&& call) {
 }
 
 }  // namespace
+
+OwnedPart parts::assetLoads() { return owned.create(); }
 
 AssetLoadOperation::AssetLoadOperation(std::shared_ptr<AssetBundle> bundle, int64_t startFrame)
     : bundle_(std::move(bundle)), startFrame_(startFrame) {}
@@ -168,7 +168,6 @@ void AssetLoadOperation::onCompleted(std::function<void(AssetLoadOperation&)> ha
 
 size_t AssetLoadOperation::bytesPerFrame() { return loads().bytesPerFrame; }
 void AssetLoadOperation::setBytesPerFrame(size_t bytes) {
-    bundle_detail::installServices();  // so that an engine reset restores the pace
     loads().bytesPerFrame = std::max<size_t>(bytes, 1);
 }
 
@@ -186,7 +185,5 @@ void AssetLoadOperation::advanceAll() {
 }
 
 size_t AssetLoadOperation::runningCount() { return loads().running.size(); }
-
-void AssetLoadOperation::resetAll() { loads() = Loads{}; }
 
 }  // namespace engine

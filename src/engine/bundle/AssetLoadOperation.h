@@ -44,8 +44,6 @@ public:
     // Advances every running load by one frame; the player loop calls it (EarlyUpdate).
     static void advanceAll();
     static size_t runningCount();
-    // Forgets every running load and the frame hook (engine reset).
-    static void resetAll();
 
     AssetLoadOperation(std::shared_ptr<AssetBundle> bundle, int64_t startFrame);
 

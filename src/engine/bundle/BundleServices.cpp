@@ -5,8 +5,8 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetLoadOperation.h"
 #include "engine/bundle/BundleSceneLoader.h"
+#include "engine/EngineParts.h"
 #include "engine/scene/Scenes.h"
-#include "engine/testing/Reset.h"
 
 namespace engine::bundle_detail {
 namespace {
@@ -14,21 +14,18 @@ namespace {
 struct Services {
     std::vector<std::shared_ptr<AssetBundle>> open;
     std::shared_ptr<BundleSceneLoader> sceneLoader;
-    bool resetHookAdded = false;
+
+    Services() = default;
+    Services(Services&&) = default;
+    Services& operator=(Services&&) = default;
+    // Bundles still open when the engine goes are unloaded with every object loaded from them.
+    ~Services() {
+        for (const auto& bundle : std::exchange(open, {})) bundle->unload(true);
+    }
 };
 
-Services& services() {
-    static Services state;
-    return state;
-}
-
-// The engine reset drops `Scenes`'s loaders and the player's systems after the
-// hooks ran, so the services are installed again on the next use.
-void resetServices() {
-    AssetBundle::unloadAll(true);
-    AssetLoadOperation::resetAll();
-    services().sceneLoader.reset();
-}
+constinit Owned<Services> owned{"the bundle services", "engine::EngineRuntime"};
+Services& services() { return owned.current(); }
 
 }  // namespace
 
@@ -45,10 +42,6 @@ void unregisterBundle(const AssetBundle& bundle) {
 
 void installServices() {
     auto& state = services();
-    if (!state.resetHookAdded) {
-        state.resetHookAdded = true;
-        addResetHook(resetServices);
-    }
     if (!state.sceneLoader) {
         state.sceneLoader = std::make_shared<BundleSceneLoader>();
         Scenes::addLoader(state.sceneLoader);
@@ -56,3 +49,9 @@ void installServices() {
 }
 
 }  // namespace engine::bundle_detail
+
+engine::OwnedPart engine::parts::bundles() {
+    auto part = bundle_detail::owned.create();
+    bundle_detail::installServices();
+    return part;
+}

@@ -1,7 +1,6 @@
 #pragma once
 // Internal to the bundle layer: the registry of open bundles and the engine services the
-// layer plugs into (the scene loader, the per-frame advance of asynchronous loads, the
-// test-reset hook), installed on first use and again after each engine reset.
+// layer plugs into (the scene loader), installed when the engine's owner creates the part.
 #include <memory>
 #include <vector>
 
@@ -16,7 +15,7 @@ std::vector<std::shared_ptr<AssetBundle>>& openBundles();
 void registerBundle(std::shared_ptr<AssetBundle> bundle);
 void unregisterBundle(const AssetBundle& bundle);
 
-// Adds the bundle scene loader to `Scenes`, and the reset hook, when missing.
+// Adds the bundle scene loader to `Scenes` when missing.
 void installServices();
 
 }  // namespace engine::bundle_detail

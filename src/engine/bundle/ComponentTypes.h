@@ -2,7 +2,7 @@
 // The component types that object templates and scenes may name, each with a factory and
 // setters for the properties their records carry. Subsystems register their components at
 // set-up, each its own types; "Properties" (PropertiesComponent) is always there.
-// Registrations survive engine resets: they are configuration, not state. Main thread only.
+// Registrations outlive the engine's owner: they are configuration, not state. Main thread only.
 //
 //   engine::ComponentTypes::define<Spinner>("Spinner")
 //       .property("speed", &Spinner::setSpeed)          // converted with propertyAs<float>

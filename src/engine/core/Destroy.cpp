@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/EngineParts.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
@@ -25,10 +26,8 @@ struct Queue {
     std::vector<Delayed> delayed;
 };
 
-Queue& queue() {
-    static Queue q;
-    return q;
-}
+constinit Owned<Queue> owned{"the destruction queue", "engine::EngineRuntime"};
+Queue& queue() { return owned.current(); }
 
 template <class F>
 void forSubtree(GameObject& object, F&& visit) {
@@ -38,6 +37,8 @@ void forSubtree(GameObject& object, F&& visit) {
 }
 
 }  // namespace
+
+OwnedPart parts::destroyer() { return owned.create(); }
 
 void destroy(const std::shared_ptr<Object>& object) {
     if (isNull(object)) return;
@@ -201,11 +202,6 @@ void ObjectDestroyer::destroyAll() {
         auto roots = scene->roots;
         for (const auto& root : roots) destroyNow(*root);
     }
-    queue().pending.clear();
-    queue().delayed.clear();
-}
-
-void ObjectDestroyer::clearPending() {
     queue().pending.clear();
     queue().delayed.clear();
 }

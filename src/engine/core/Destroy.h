@@ -35,9 +35,8 @@ public:
     static size_t pendingCount();
     // Destroys every object of every scene (application shut-down), with callbacks.
     static void destroyAll();
-    // Forgets queued work and marks the subtree destroyed without callbacks (tests reset).
+    // Marks the subtree destroyed without callbacks (the engine's tear-down).
     static void discardSilently(GameObject& object);
-    static void clearPending();
 
 private:
     static void destroyGameObject(GameObject& object);

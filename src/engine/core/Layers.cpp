@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/EngineParts.h"
+
 namespace engine {
 namespace {
 
@@ -15,14 +17,18 @@ std::array<std::string, Layers::count> defaultNames() {
     return names;
 }
 
-std::array<std::string, Layers::count>& names() {
-    static auto table = defaultNames();
-    return table;
-}
+struct LayerTable {
+    std::array<std::string, Layers::count> names = defaultNames();
+};
+
+constinit Owned<LayerTable> owned{"the layer names", "engine::EngineRuntime"};
+std::array<std::string, Layers::count>& names() { return owned.current().names; }
 
 bool inRange(int layer) { return layer >= 0 && layer < Layers::count; }
 
 }  // namespace
+
+OwnedPart parts::layers() { return owned.create(); }
 
 int Layers::nameToLayer(std::string_view name) {
     if (name.empty()) return -1;
@@ -49,7 +55,5 @@ int Layers::getMask(std::initializer_list<std::string_view> layerNames) {
     }
     return mask;
 }
-
-void Layers::reset() { names() = defaultNames(); }
 
 }  // namespace engine

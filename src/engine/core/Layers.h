@@ -20,7 +20,6 @@ public:
     // A mask with the bits of the named layers set; unknown names are skipped.
     static int getMask(std::initializer_list<std::string_view> names);
     static bool isBuiltIn(int layer);
-    static void reset();
 };
 
 }  // namespace engine

@@ -7,9 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
-#include "engine/testing/Reset.h"
+#include "engine/EngineParts.h"
 
 namespace engine::disk {
 namespace {
@@ -20,13 +21,19 @@ struct Simulation {
     std::atomic<uint64_t> left{0};
 };
 
-Simulation& simulation() {
-    static Simulation* instance = [] {
-        auto* created = new Simulation();
-        addResetHook([created] { created->active = false; });
-        return created;
-    }();
-    return *instance;
+// A part of the engine's owner, made before and dropped after its web requests (which abort
+// their transfers when they go), so no transfer writes while the slot changes.
+struct DiskState {
+    std::unique_ptr<Simulation> simulation = std::make_unique<Simulation>();
+};
+
+constinit Owned<DiskState> owned{"the disk simulation", "engine::EngineRuntime"};
+Simulation& simulation() { return *owned.current().simulation; }
+
+// Writes with no owner alive (a save while the process exits) go to the real disk.
+bool simulated() {
+    const DiskState* state = owned.find();
+    return state && state->simulation->active;
 }
 
 // Takes up to `wanted` bytes of the simulated space; what was granted.
@@ -56,7 +63,7 @@ bool writeRaw(int fd, const char* data, size_t size) {
 }  // namespace
 
 std::optional<uint64_t> freeBytes(const std::string& path) {
-    if (simulation().active) return simulation().left.load();
+    if (simulated()) return simulation().left.load();
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path existing = fs::absolute(fs::path(path), ec);
@@ -70,7 +77,7 @@ std::optional<uint64_t> freeBytes(const std::string& path) {
 
 bool writeAll(int fd, const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
-    if (!simulation().active) return writeRaw(fd, bytes, size);
+    if (!simulated()) return writeRaw(fd, bytes, size);
     const size_t granted = reserve(size);
     if (!writeRaw(fd, bytes, granted)) return false;
     if (granted == size) return true;
@@ -84,3 +91,5 @@ void simulateFreeBytes(std::optional<uint64_t> bytes) {
 }
 
 }  // namespace engine::disk
+
+engine::OwnedPart engine::parts::disk() { return engine::disk::owned.create(); }

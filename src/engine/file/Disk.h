@@ -18,7 +18,7 @@ bool writeAll(int fd, const void* data, size_t size);
 
 // Tests: from now on every disk has `bytes` free. freeBytes() reports what is left of them,
 // and writes past them fail with ENOSPC after writing what fits (deleting files gives
-// nothing back). None: the real disks again, as after engine::resetForTests().
+// nothing back). None: the real disks again, as with every new engine owner.
 void simulateFreeBytes(std::optional<uint64_t> bytes);
 
 }  // namespace engine::disk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/testing/Reset.h"
+#include "engine/EngineParts.h"
 #include "engine/time/Player.h"
 
 namespace engine {
@@ -22,19 +22,14 @@ struct GuiState {
     bool inPass = false;
 };
 
-GuiState& gui() {
-    static GuiState state;
-    return state;
-}
+constinit Owned<GuiState> owned{"the immediate-mode UI", "engine::EngineRuntime"};
+GuiState& gui() { return owned.current(); }
 
 }  // namespace
 
+OwnedPart parts::immediateGui() { return owned.create(); }
+
 int ImmediateGui::addPass(Pass pass) {
-    static bool resetHookAdded = false;
-    if (!resetHookAdded) {
-        resetHookAdded = true;
-        addResetHook(&ImmediateGui::reset);
-    }
     auto& g = gui();
     if (g.systemId == 0) g.systemId = Player::addSystem(PlayerPhase::PostLateUpdate, &ImmediateGui::runPass);
     int id = g.nextId++;
@@ -67,12 +62,6 @@ void ImmediateGui::runPass() {
         }
     }
     g.inPass = false;
-}
-
-void ImmediateGui::reset() {
-    auto& g = gui();
-    if (g.systemId != 0) Player::removeSystem(g.systemId);
-    g = GuiState{};
 }
 
 }  // namespace engine

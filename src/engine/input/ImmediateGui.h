@@ -39,7 +39,6 @@ public:
 
     // Runs the pass now (the PostLateUpdate system does this every frame).
     static void runPass();
-    static void reset();
 };
 
 }  // namespace engine

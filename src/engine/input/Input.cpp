@@ -2,16 +2,17 @@
 
 #include <stdexcept>
 
+#include "engine/EngineParts.h"
 #include "engine/input/InputState.h"
 
 namespace engine {
 
-namespace detail {
-InputFrameState& inputFrameState() {
-    static InputFrameState state;
-    return state;
-}
-}  // namespace detail
+namespace {
+constinit Owned<detail::InputFrameState> owned{"the input state", "engine::EngineRuntime"};
+}  // namespace
+
+detail::InputFrameState& detail::inputFrameState() { return owned.current(); }
+OwnedPart parts::input() { return owned.create(); }
 
 namespace {
 
@@ -65,7 +66,6 @@ bool Input::isPointerOverUI() {
 }
 
 void Input::setPointerOverUIQuery(PointerOverUIQuery query) {
-    detail::ensureInputResetHook();
     detail::inputFrameState().pointerOverUIQuery = std::move(query);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/EngineParts.h"
 #include "engine/input/InputState.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 
@@ -28,10 +28,8 @@ struct DeviceState {
     int systemId = 0;
 };
 
-DeviceState& device() {
-    static DeviceState state;
-    return state;
-}
+constinit Owned<DeviceState> owned{"the input device", "engine::EngineRuntime"};
+DeviceState& device() { return owned.current(); }
 
 bool isTouchEvent(EventKind kind) { return kind <= EventKind::TouchCancel; }
 
@@ -129,7 +127,6 @@ void InputDevice::mouseUp(int button, std::optional<glm::vec2> position) {
 }
 
 void InputDevice::setPointerOverUI(bool over) {
-    detail::ensureInputResetHook();
     detail::inputFrameState().pointerOverUI = over;
 }
 
@@ -167,30 +164,11 @@ void InputDevice::applyFrame() {
     dev.waiting.clear();
 }
 
-namespace detail {
-void ensureInputResetHook() {
-    static bool added = false;
-    if (added) return;
-    added = true;
-    addResetHook(&InputDevice::reset);
-}
-}  // namespace detail
+OwnedPart parts::inputDevice() { return owned.create(); }
 
 void InputDevice::install() {
-    detail::ensureInputResetHook();
     auto& dev = device();
     if (dev.systemId == 0) dev.systemId = Player::addSystem(PlayerPhase::EarlyUpdate, &InputDevice::applyFrame);
-}
-
-void InputDevice::reset() {
-    auto& dev = device();
-    if (dev.systemId != 0) Player::removeSystem(dev.systemId);
-    dev.systemId = 0;
-    dev.queue.clear();
-    dev.waiting.clear();
-    dev.deferredFingers.clear();
-    dev.source = {};
-    detail::inputFrameState() = detail::InputFrameState{};
 }
 
 }  // namespace engine

@@ -46,8 +46,6 @@ public:
     static void applyFrame();
     // Adds the EarlyUpdate system unless it is in place (also done by every feed).
     static void install();
-    // Back to start-up state: no touches, no buttons, empty queue, no source (tests).
-    static void reset();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/EngineParts.h"
 #include "engine/app/Application.h"
 #include "engine/input/InputDevice.h"
 
@@ -15,10 +16,12 @@ struct Playback {
     size_t next = 0;
 };
 
-std::shared_ptr<Playback>& current() {
-    static std::shared_ptr<Playback> playback;
-    return playback;
-}
+struct ReplayState {
+    std::shared_ptr<Playback> playback;
+};
+
+constinit Owned<ReplayState> owned{"the input replay", "engine::EngineRuntime"};
+std::shared_ptr<Playback>& current() { return owned.current().playback; }
 
 void feed(const ReplayEvent& e) {
     using Kind = ReplayEvent::Kind;
@@ -39,6 +42,8 @@ void feed(const ReplayEvent& e) {
 }
 
 }  // namespace
+
+OwnedPart parts::inputReplay() { return owned.create(); }
 
 void InputReplayPlayer::install(InputReplay replay) {
     if (replay.screen) Screen::setSize(replay.screen->width, replay.screen->height);

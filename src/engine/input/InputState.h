@@ -24,7 +24,5 @@ struct InputFrameState {
 };
 
 InputFrameState& inputFrameState();
-// Registers InputDevice::reset with the engine's test reset, once.
-void ensureInputResetHook();
 
 }  // namespace engine::detail

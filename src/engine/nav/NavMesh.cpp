@@ -3,26 +3,21 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/testing/Reset.h"
+#include "engine/EngineParts.h"
 
 namespace engine {
 namespace {
 
 struct MeshState {
     NavMeshTriangulation mesh;
-    bool hookAdded = false;
 };
 
-MeshState& state() {
-    static MeshState s;
-    if (!s.hookAdded) {
-        s.hookAdded = true;
-        addResetHook([] { state().mesh = {}; });
-    }
-    return s;
-}
+constinit Owned<MeshState> owned{"the navigation mesh", "engine::EngineRuntime"};
+MeshState& state() { return owned.current(); }
 
 }  // namespace
+
+OwnedPart parts::navMesh() { return owned.create(); }
 
 NavMeshTriangulation NavMesh::calculateTriangulation() { return state().mesh; }
 

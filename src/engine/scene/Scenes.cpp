@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/EngineParts.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Unloads of objects created while their scene unloads repeat, within bounds.
 constexpr int maxUnloadRounds = 8;
-// Handles are never reused, not even across resets, so that stale handles stay invalid.
+// Handles are never reused, not even by a later owner, so that stale handles stay invalid.
 int nextHandle = 1;
 
 struct State {
@@ -40,12 +41,19 @@ struct State {
     Event<Scene, Scene> activeSceneChanged;
     Event<Scene, LoadSceneMode> sceneLoaded;
     Event<Scene> sceneUnloaded;
+
+    State() = default;
+    State(State&&) = default;
+    State& operator=(State&&) = default;
+    // Every scene and object goes without callbacks, with the loaders and subscribers.
+    ~State() {
+        for (auto& [handle, record] : records)
+            for (const auto& root : std::vector(record->roots)) ObjectDestroyer::discardSilently(*root);
+    }
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+constinit Owned<State> owned{"the scene registry (engine::Scenes)", "engine::EngineRuntime"};
+State& state() { return owned.current(); }
 
 SceneRecord& newRecord(std::string name, std::string path, int buildIndex) {
     auto record = std::make_unique<SceneRecord>();
@@ -105,6 +113,8 @@ bool unloadRecord(SceneRecord& record, bool pickNewActive) {
 }
 
 }  // namespace
+
+OwnedPart parts::scenes() { return owned.create(); }
 
 SceneRecord* scene_detail::record(int handle) {
     if (handle == 0) return nullptr;
@@ -352,12 +362,5 @@ void Scenes::update() {
 }
 
 size_t Scenes::pendingOperations() { return state().pending.size(); }
-
-void Scenes::reset() {
-    auto& s = state();
-    for (auto& [handle, record] : s.records)
-        for (const auto& root : std::vector(record->roots)) ObjectDestroyer::discardSilently(*root);
-    s = State{};
-}
 
 }  // namespace engine

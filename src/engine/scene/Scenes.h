@@ -64,9 +64,6 @@ public:
     // Loads or unloads still queued.
     static size_t pendingOperations();
 
-    // Drops every scene and object without callbacks, loaders and subscribers (tests).
-    static void reset();
-
     // A queued load or unload (internal).
     struct Pending;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/EngineParts.h"
 #include "engine/app/Application.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Lifecycle.h"
@@ -16,6 +17,9 @@ namespace {
 
 // Frame and fixed step lengths are sums of binary fractions: compare with a tolerance.
 constexpr double stepEpsilon = 1e-9;
+
+// Ids stay unique for the process, so a stale id never removes a later owner's system.
+int nextSystemId = 1;
 
 struct System {
     int id;
@@ -30,16 +34,13 @@ struct PlayerState {
     bool inFrame = false;
     double fixedClock = 0;
     int maxFixedSteps = 50;
-    int nextSystemId = 1;
     std::vector<std::shared_ptr<System>> systems;
     int passesRunning = 0;      // systems passes in progress (a system may run a frame's work)
     bool erasePending = false;  // removed systems wait until no pass walks the list
 };
 
-PlayerState& state() {
-    static PlayerState s;
-    return s;
-}
+constinit Owned<PlayerState> owned{"the player loop", "engine::EngineRuntime"};
+PlayerState& state() { return owned.current(); }
 
 // Walks the list in place, every frame without allocating: systems added during the pass
 // wait for the next one, removed ones are skipped and erased once no pass is running.
@@ -80,6 +81,8 @@ void runFixedSteps() {
 
 }  // namespace
 
+OwnedPart parts::player() { return owned.create(); }
+
 bool Player::runFrame() {
     auto& s = state();
     if (!s.running || s.inFrame) return false;
@@ -107,7 +110,7 @@ bool Player::isRunning() { return state().running; }
 
 int Player::addSystem(PlayerPhase phase, std::function<void()> system) {
     auto& s = state();
-    int id = s.nextSystemId++;
+    int id = nextSystemId++;
     s.systems.push_back(std::make_shared<System>(System{id, phase, std::move(system)}));
     return id;
 }
@@ -141,12 +144,5 @@ void Player::quit() {
 
 int Player::maxFixedStepsPerFrame() { return state().maxFixedSteps; }
 void Player::setMaxFixedStepsPerFrame(int steps) { state().maxFixedSteps = std::max(1, steps); }
-
-void Player::reset() {
-    auto nextId = state().nextSystemId;
-    for (auto& system : state().systems) system->removed = true;
-    state() = PlayerState{};
-    state().nextSystemId = nextId;  // ids stay unique, so a stale id never removes a new system
-}
 
 }  // namespace engine

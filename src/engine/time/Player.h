@@ -44,9 +44,6 @@ public:
     // More fixed steps than this in one frame are dropped (the fixed clock catches up).
     static int maxFixedStepsPerFrame();
     static void setMaxFixedStepsPerFrame(int steps);
-
-    // Back to start-up state: running, no systems, fixed clock at 0 (tests).
-    static void reset();
 };
 
 }  // namespace engine

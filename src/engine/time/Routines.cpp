@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/EngineParts.h"
 #include "engine/core/Object.h"
 #include "engine/time/Time.h"
 
@@ -14,11 +15,6 @@ using routine_detail::RoutineState;
 // Tolerance for clock waits: 30 frames of 1/30 s must reach one second.
 constexpr double clockEpsilon = 1e-9;
 
-std::vector<std::shared_ptr<RoutineState>>& live() {
-    static std::vector<std::shared_ptr<RoutineState>> states;
-    return states;
-}
-
 void destroyFrames(RoutineState& state) {
     auto top = std::exchange(state.top, {});
     state.leaf = {};
@@ -28,6 +24,24 @@ void destroyFrames(RoutineState& state) {
 }
 
 bool done(const RoutineState& state) { return state.finished || state.stopped; }
+
+void stopState(RoutineState& state);
+
+// Routines still alive when their owner goes are stopped: their frames go, and a handle kept
+// elsewhere reads them as stopped.
+struct RoutineList {
+    std::vector<std::shared_ptr<RoutineState>> states;
+
+    RoutineList() = default;
+    RoutineList(RoutineList&&) = default;
+    RoutineList& operator=(RoutineList&&) = default;
+    ~RoutineList() {
+        for (const auto& state : std::exchange(states, {})) stopState(*state);
+    }
+};
+
+constinit Owned<RoutineList> owned{"the routines", "engine::EngineRuntime"};
+std::vector<std::shared_ptr<RoutineState>>& live() { return owned.current().states; }
 
 void resume(RoutineState& state) {
     // A member routine may destroy its own object; the owner stays in memory until the
@@ -92,6 +106,8 @@ RoutineHandle startState(Routine routine, const std::shared_ptr<Object>* owner) 
 }
 
 }  // namespace
+
+OwnedPart parts::routines() { return owned.create(); }
 
 bool RoutineHandle::isDone() const { return !state_ || done(*state_); }
 bool RoutineHandle::finished() const { return state_ && state_->finished && !state_->failed && !state_->stopped; }

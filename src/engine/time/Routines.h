@@ -48,7 +48,7 @@ public:
 
     // Routines still alive.
     static size_t count();
-    // Stops every routine (shut-down, tests).
+    // Stops every routine (shut-down).
     static void stopAll();
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/EngineParts.h"
+
 namespace engine {
 namespace {
 
@@ -21,12 +23,16 @@ struct ClockState {
     double timeScale = 1.0;
 };
 
-ClockState& state() {
-    static ClockState s;
-    return s;
-}
+constinit Owned<ClockState> owned{"the engine clock", "engine::EngineRuntime"};
+ClockState& state() { return owned.current(); }
 
 }  // namespace
+
+OwnedPart parts::time() {
+    auto part = owned.create();
+    state().lastRealtime = state().source->now();
+    return part;
+}
 
 SteadyTimeSource::SteadyTimeSource() : start_(std::chrono::steady_clock::now()) {}
 
@@ -81,11 +87,6 @@ void Time::setFixedTime(double t) {
     auto& s = state();
     s.fixedTime = t;
     s.inFixedStep = t >= 0;
-}
-
-void Time::reset() {
-    state() = ClockState{};
-    state().lastRealtime = state().source->now();
 }
 
 }  // namespace engine

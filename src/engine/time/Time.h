@@ -72,8 +72,6 @@ public:
     // Called by Player: takes the frame snapshot. Returns the scaled delta.
     static double beginFrame();
     static void setFixedTime(double t);
-    // Back to start-up state (tests).
-    static void reset();
 };
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/testing/Reset.h"
+#include "engine/EngineParts.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 
@@ -18,26 +18,14 @@ struct Entry {
 struct Library {
     std::vector<Entry> live;
     bool installed = false;
-    bool hookAdded = false;
 };
 
-Library& library() {
-    static Library instance;
-    return instance;
-}
+constinit Owned<Library> owned{"the tweens", "engine::EngineRuntime"};
+Library& library() { return owned.current(); }
 
-// The frame pass is installed with the first tween, and again after a test reset, which
-// clears the player's systems.
+// The frame pass is installed with the first tween of each owner.
 void ensureInstalled() {
     auto& lib = library();
-    if (!lib.hookAdded) {
-        lib.hookAdded = true;
-        addResetHook([] {
-            auto& l = library();
-            l.live.clear();
-            l.installed = false;
-        });
-    }
     if (lib.installed) return;
     lib.installed = true;
     Player::addSystem(PlayerPhase::PreUpdate, [] { Tweens::update(); });
@@ -67,6 +55,8 @@ std::shared_ptr<ValueTween<glm::vec3>> vectorTween(Transform* target, const glm:
 }
 
 }  // namespace
+
+OwnedPart parts::tweens() { return owned.create(); }
 
 void Tweens::add(const std::shared_ptr<Tween>& tween) {
     if (!tween || !tween->isActive() || findEntry(tween)) return;

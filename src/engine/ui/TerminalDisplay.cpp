@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineParts.h"
 #include "engine/core/FindObjects.h"
 #include "engine/log/Console.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Panels.h"
@@ -30,19 +30,21 @@ struct DisplayState {
     bool pressed = false;
 };
 
-std::unique_ptr<DisplayState>& slot() {
-    static std::unique_ptr<DisplayState> state;
-    static bool hooked = [] {
-        // Tests reset after their output stream is gone: nothing more is written to it.
-        addResetHook([] {
-            Console::dropLiveLine();
-            slot().reset();
-        });
-        return true;
-    }();
-    (void)hooked;
-    return state;
-}
+// Dropped without a last write when the engine's owner goes, with the console's live line:
+// a test's output stream may be gone by then.
+struct InstalledDisplay {
+    std::unique_ptr<DisplayState> state;
+
+    InstalledDisplay() = default;
+    InstalledDisplay(InstalledDisplay&&) = default;
+    InstalledDisplay& operator=(InstalledDisplay&&) = default;
+    ~InstalledDisplay() {
+        if (state) Console::dropLiveLine();
+    }
+};
+
+constinit Owned<InstalledDisplay> owned{"the terminal display", "engine::EngineRuntime"};
+std::unique_ptr<DisplayState>& slot() { return owned.current().state; }
 
 // The caption without its figures: what changes between phases, not within one.
 std::string shapeOf(const std::string& text) {
@@ -166,3 +168,5 @@ void TerminalDisplay::present() {
 }
 
 }  // namespace engine::ui
+
+engine::OwnedPart engine::parts::terminalDisplay() { return engine::ui::owned.create(); }

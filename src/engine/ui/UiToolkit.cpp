@@ -1,7 +1,7 @@
 #include "engine/ui/UiToolkit.h"
 
+#include "engine/EngineParts.h"
 #include "engine/log/Log.h"
-#include "engine/testing/Reset.h"
 
 namespace engine::ui {
 namespace {
@@ -13,21 +13,8 @@ struct ToolkitState {
     UiPackageRegistry packages;
 };
 
-ToolkitState& state() {
-    static ToolkitState s;
-    static bool hooked = [] {
-        addResetHook([] {
-            auto& t = state();
-            t.defaultFont.clear();
-            t.defaultFontChanged.clear();
-            t.translations = {};
-            t.packages.clear();
-        });
-        return true;
-    }();
-    (void)hooked;
-    return s;
-}
+constinit Owned<ToolkitState> owned{"the UI toolkit", "engine::EngineRuntime"};
+ToolkitState& state() { return owned.current(); }
 
 }  // namespace
 
@@ -64,3 +51,5 @@ UiPackageRegistry& UiToolkit::packages() { return state().packages; }
 void UiToolkit::markAllUntranslated() { state().packages.markAllUntranslated(); }
 
 }  // namespace engine::ui
+
+engine::OwnedPart engine::parts::uiToolkit() { return engine::ui::owned.create(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The UI toolkit's process-wide state: the default font, the translations and the loaded
-// UI packages. Static; main thread only.
+// The UI toolkit's state: the default font, the translations and the loaded UI packages.
+// Static, kept by engine::EngineRuntime; main thread only.
 //
 // The default font starts empty (the platform's own font). Loading translations replaces
 // the table only when the whole file is valid; a bad file leaves the old table in place

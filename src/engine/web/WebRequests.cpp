@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/Reset.h"
+#include "engine/EngineParts.h"
 #include "engine/time/Player.h"
 #include "engine/web/CurlTransport.h"
 #include "engine/web/WebRequest.h"
@@ -19,12 +19,19 @@ struct Registry {
     std::shared_ptr<WebTransport> transport;
     WebSettings settings;
     int playerSystem = 0;  // the poll's id in the player loop; 0: not added yet
+
+    Registry() = default;
+    Registry(Registry&&) = default;
+    Registry& operator=(Registry&&) = default;
+    // Requests still in flight when the engine goes are aborted: their transfers stop.
+    ~Registry() {
+        for (const auto& weak : std::exchange(inFlight, {}))
+            if (auto request = weak.lock()) request->abort();
+    }
 };
 
-Registry& registry() {
-    static Registry instance;
-    return instance;
-}
+constinit Owned<Registry> owned{"the web request registry", "engine::EngineRuntime"};
+Registry& registry() { return owned.current(); }
 
 // Ends of transfers, counted for waitForTransferEnd(); written from the transport's threads.
 struct Ends {
@@ -45,19 +52,14 @@ std::shared_ptr<WebTransport> curlTransport() {
     return instance;
 }
 
-// The engine's reset clears the player's systems right after its hooks run, so the poll is
-// added again by the next send.
-[[maybe_unused]] const bool resetHookAdded = [] {
-    addResetHook([] { WebRequests::reset(); });
-    return true;
-}();
-
 void pollEveryFrame() {
     auto& id = registry().playerSystem;
     if (id == 0) id = Player::addSystem(PlayerPhase::EarlyUpdate, [] { WebRequests::poll(); });
 }
 
 }  // namespace
+
+OwnedPart parts::webRequests() { return owned.create(); }
 
 void WebRequests::poll() {
     {
@@ -124,13 +126,6 @@ void WebRequests::abortAll() {
     }
     for (const auto& request : requests) request->abort();
     registry().inFlight.clear();
-}
-
-void WebRequests::reset() {
-    abortAll();
-    if (registry().playerSystem != 0) Player::removeSystem(std::exchange(registry().playerSystem, 0));
-    registry().transport.reset();
-    registry().settings = WebSettings{};
 }
 
 void WebRequests::track(const std::shared_ptr<WebRequest>& request) {

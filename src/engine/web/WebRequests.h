@@ -4,7 +4,7 @@
 //
 // poll() refreshes every request in flight. The first send adds it to the player loop's
 // EarlyUpdate phase, so requests completed meanwhile are seen as done by that frame's
-// updates and routines. The engine's reset for tests also resets this registry.
+// updates and routines. Requests still in flight when the engine's owner goes are aborted.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -42,8 +42,6 @@ public:
     // depend on how fast the transport's thread happens to be.
     static void awaitInFlight(std::chrono::steady_clock::duration timeout);
     static void abortAll();
-    // Aborts everything, restores the default transport and settings (tests).
-    static void reset();
 
 private:
     friend class WebRequest;

@@ -5,8 +5,8 @@
 #include "content/config/LauncherParam.h"
 #include "engine/app/Application.h"
 #include "engine/input/ImmediateGui.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Time.h"
+#include "host/display/DisplayParts.h"
 #include "host/display/LogSwitch.h"
 
 namespace host {
@@ -17,19 +17,25 @@ const engine::GuiStyle& labelStyle() {
     return style;
 }
 
-const bool resetHookAdded = (engine::addResetHook(&FrameRate::resetCounters), true);
+struct Counters {
+    int32_t fps = 0;
+    float lastShowFPSTime = 0;
+    int32_t frameNumber = 0;
+};
+
+constinit engine::Owned<Counters> owned{"the frame rate counters", "host::DisplayRuntime"};
 
 }  // namespace
+
+engine::OwnedPart parts::frameRate() { return owned.create(); }
+
+int32_t& FrameRate::_fps() { return owned.current().fps; }
+float& FrameRate::_lastShowFPSTime() { return owned.current().lastShowFPSTime; }
+int32_t& FrameRate::_frameNumber() { return owned.current().frameNumber; }
 
 bool FrameRate::isRelease() {
     auto param = content::LauncherParam::launcherParam();
     return param && param->aab;
-}
-
-void FrameRate::resetCounters() {
-    _fps = 0;
-    _lastShowFPSTime = 0;
-    _frameNumber = 0;
 }
 
 std::shared_ptr<engine::Component> FrameRate::clone() const {
@@ -60,20 +66,20 @@ void FrameRate::start() {
 
 void FrameRate::update() {
     if (isRelease()) return;
-    ++_frameNumber;
+    ++_frameNumber();
     const float now = static_cast<float>(engine::Time::realtimeSinceStartup());
-    const float elapsed = now - _lastShowFPSTime;
+    const float elapsed = now - _lastShowFPSTime();
     if (elapsed >= 1.0f) {
-        _fps = static_cast<int32_t>(static_cast<float>(_frameNumber) / elapsed);
-        _frameNumber = 0;
-        _lastShowFPSTime = now;
+        _fps() = static_cast<int32_t>(static_cast<float>(_frameNumber()) / elapsed);
+        _frameNumber() = 0;
+        _lastShowFPSTime() = now;
     }
 }
 
 void FrameRate::onGUI() {
     if (isRelease()) return;
     const engine::ScreenRect rect{0, static_cast<float>(engine::Screen::height() - 50), 100, 60};
-    engine::ImmediateGui::label(rect, "FPS:" + std::to_string(_fps), labelStyle());
+    engine::ImmediateGui::label(rect, "FPS:" + std::to_string(_fps()), labelStyle());
 }
 
 }  // namespace host

@@ -2,7 +2,8 @@
 // A component that content places in scenes: when it starts it sets the engine's target
 // frame rate (and switches the engine log on or off); outside release builds it measures
 // the frames per second once a second of real time and shows "FPS:<n>" in the bottom left
-// corner in the immediate-mode UI pass. The counters are shared by every instance.
+// corner in the immediate-mode UI pass. The counters are shared by every instance (kept by
+// host::DisplayRuntime).
 #include <cstdint>
 #include <memory>
 
@@ -18,13 +19,12 @@ public:
     int32_t Fram = 60;      // target frame rate
     bool enableLog = true;  // whether the engine log is on
 
-    static inline int32_t _fps = 0;
-    static inline float _lastShowFPSTime = 0;
-    static inline int32_t _frameNumber = 0;
+    static int32_t& _fps();
+    static float& _lastShowFPSTime();
+    static int32_t& _frameNumber();
 
     // Release builds (UtilProxy.isRelease(): the launcher parameters' aab flag) show nothing.
     static bool isRelease();
-    static void resetCounters();
 
     // Templates that carry one give each instance a copy of the authored fields.
     std::shared_ptr<engine::Component> clone() const override;

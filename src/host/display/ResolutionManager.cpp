@@ -4,7 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
-#include "engine/testing/Reset.h"
+#include "host/display/DisplayParts.h"
 #include "host/display/SystemMemory.h"
 
 namespace host {
@@ -16,17 +16,15 @@ struct State {
     ResolutionManager::ContentScaleHook contentScale;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+constinit engine::Owned<State> owned{"the resolution table", "host::DisplayRuntime"};
+State& state() { return owned.current(); }
 
 // Rounds to the nearest integer, halves to even (the default rounding mode).
 int32_t roundToEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
-const bool resetHookAdded = (engine::addResetHook(&ResolutionManager::reset), true);
-
 }  // namespace
+
+engine::OwnedPart parts::resolution() { return owned.create(); }
 
 std::vector<std::vector<int32_t>>& ResolutionManager::resolutionWidths() { return state().table; }
 
@@ -76,7 +74,5 @@ bool ResolutionManager::IsLowPerformance() { return SystemMemory::sizeMB() < 404
 int32_t ResolutionManager::GetMem() { return SystemMemory::sizeMB() / 1010; }
 
 void ResolutionManager::setContentScaleHook(ContentScaleHook hook) { state().contentScale = std::move(hook); }
-
-void ResolutionManager::reset() { state() = State{}; }
 
 }  // namespace host

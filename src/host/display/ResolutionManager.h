@@ -37,8 +37,6 @@ public:
 
     static constexpr int32_t kDesignWidth = 1080;
     static constexpr int32_t kDesignHeight = 1920;
-
-    static void reset();  // empty table, index 0, no hook (tests)
 };
 
 }  // namespace host

@@ -4,15 +4,17 @@
 
 #include <limits>
 
-#include "engine/testing/Reset.h"
+#include "host/display/DisplayParts.h"
 
 namespace host {
 namespace {
 
-std::optional<int32_t>& fixedSize() {
-    static std::optional<int32_t> size;
-    return size;
-}
+struct MemoryState {
+    std::optional<int32_t> fixedSize;
+};
+
+constinit engine::Owned<MemoryState> owned{"the memory size", "host::DisplayRuntime"};
+std::optional<int32_t>& fixedSize() { return owned.current().fixedSize; }
 
 int32_t physicalMB() {
     long pages = sysconf(_SC_PHYS_PAGES);
@@ -22,9 +24,9 @@ int32_t physicalMB() {
     return mb > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(mb);
 }
 
-const bool resetHookAdded = (engine::addResetHook([] { fixedSize().reset(); }), true);
-
 }  // namespace
+
+engine::OwnedPart parts::systemMemory() { return owned.create(); }
 
 int32_t SystemMemory::sizeMB() { return fixedSize() ? *fixedSize() : physicalMB(); }
 

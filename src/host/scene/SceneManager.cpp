@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/scene/Scenes.h"
-#include "engine/testing/Reset.h"
+#include "host/scene/SceneParts.h"
 
 namespace host {
 namespace {
@@ -16,14 +16,8 @@ struct SceneState {
     std::vector<std::shared_ptr<Scene>> sceneList;
 };
 
-SceneState& state() {
-    static auto* created = [] {
-        auto* s = new SceneState();
-        engine::addResetHook([s] { *s = SceneState(); });
-        return s;
-    }();
-    return *created;
-}
+constinit engine::Owned<SceneState> owned{"the host scene manager", "host::SceneRuntime"};
+SceneState& state() { return owned.current(); }
 
 bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -37,6 +31,8 @@ std::vector<std::shared_ptr<Scene>>::iterator findByName(const std::string& name
 }
 
 }  // namespace
+
+engine::OwnedPart parts::scenes() { return owned.create(); }
 
 void SceneManager::Initialize() {
     auto& s = state();

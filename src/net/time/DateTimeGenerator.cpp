@@ -8,6 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "net/NetParts.h"
+
 namespace net {
 
 struct NtpQuery::Shared {
@@ -27,15 +29,20 @@ struct NtpQuery::Shared {
 
 namespace {
 
+struct NtpState {
+    std::unique_ptr<DateTimeGenerator> generator;  // made by Instance(): its constructor is private
+    NtpSettings settings;
+};
+
+constinit engine::Owned<NtpState> owned{"the network time client", "net::NetRuntime"};
+
+// Guards the settings of the live part.
 std::mutex& settingsMutex() {
     static std::mutex m;
     return m;
 }
 
-NtpSettings& currentSettings() {
-    static NtpSettings s;
-    return s;
-}
+NtpSettings& currentSettings() { return owned.current().settings; }
 
 void splitServer(const std::string& entry, uint16_t defaultPort, std::string& host, std::string& port) {
     host = entry;
@@ -79,9 +86,12 @@ int64_t NtpQuery::result() const {
 
 const std::string& NtpQuery::server() const { return shared_->server; }
 
+engine::OwnedPart parts::ntpClient() { return owned.create(); }
+
 DateTimeGenerator& DateTimeGenerator::Instance() {
-    static DateTimeGenerator instance;
-    return instance;
+    auto& generator = owned.current().generator;
+    if (!generator) generator.reset(new DateTimeGenerator());
+    return *generator;
 }
 
 std::string DateTimeGenerator::nextServer() {
@@ -134,11 +144,6 @@ NtpSettings DateTimeGenerator::settings() {
 void DateTimeGenerator::setSettings(NtpSettings settings) {
     std::lock_guard lock(settingsMutex());
     currentSettings() = std::move(settings);
-}
-
-void DateTimeGenerator::reset() {
-    setSettings(NtpSettings{});
-    Instance()._cur_idx = 0;
 }
 
 }  // namespace net

@@ -57,8 +57,6 @@ public:
     // The server list is read at each query.
     static NtpSettings settings();
     static void setSettings(NtpSettings settings);
-    // Back to the defaults and server index 0 (tests).
-    static void reset();
 
 private:
     DateTimeGenerator() = default;

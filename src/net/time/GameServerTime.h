@@ -9,11 +9,12 @@ namespace net {
 
 class GameServerTime {
 public:
-    static inline int32_t _NetTime = -1;
+    // The process's network time (see above), kept by the owner of the net layer.
+    static int32_t& _NetTime();
 
     // Starts the fetch and returns at once.
     void GetNetTime();
-    int32_t server_time() const { return _NetTime; }
+    int32_t server_time() const { return _NetTime(); }
 
     // Milliseconds since 1900 -> whole seconds since 1970 (truncated).
     static int64_t secondsSince1970(int64_t millisecondsSince1900);

@@ -6,8 +6,8 @@
 
 #include "content/request/LoadRequest.h"
 #include "content/scene/SceneRequest.h"
-#include "engine/testing/Reset.h"
 #include "engine/time/Time.h"
+#include "resource/ResourceParts.h"
 
 namespace resource {
 namespace {
@@ -23,19 +23,12 @@ struct WatchState {
     std::vector<std::pair<uint64_t, AssetSign*>> due;
 };
 
-WatchState& state() {
-    static auto* created = [] {
-        auto* s = new WatchState();
-        engine::addResetHook([s] {
-            WatchState discarded = std::move(*s);
-            *s = WatchState();
-        });
-        return s;
-    }();
-    return *created;
-}
+constinit engine::Owned<WatchState> owned{"the release pass", "resource::ResourceRuntime"};
+WatchState& state() { return owned.current(); }
 
 }  // namespace
+
+engine::OwnedPart parts::releasePass() { return owned.create(); }
 
 bool ResourcesManager::isWatched(const AssetSign& sign) {
     const auto& list = state()._assetSigns;

@@ -9,7 +9,7 @@
 // loader's unloadScene); the sign of a scene handle is simply dropped. A sign without a
 // request (createAutoAssets) is never released and stays watched.
 //
-// The watch list is process-wide; the component only drives the pass. Marking costs a
+// The watch list belongs to resource::ResourceRuntime; the component only drives the pass. Marking costs a
 // constant and the pass visits only marked signs, so many live handles cost nothing per
 // frame. Main thread only.
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include "content/asset/Asset.h"
 #include "engine/bundle/Resources.h"
 #include "engine/log/Log.h"
-#include "engine/testing/Reset.h"
 #include "host/scene/SceneManager.h"
+#include "resource/ResourceParts.h"
 #include "resource/handle/ResourcesManager.h"
 #include "resource/loader/AddressTasks.h"
 #include "resource/loader/LoadTypes.h"
@@ -33,19 +33,12 @@ struct LoaderState {
     std::vector<std::shared_ptr<AddressSingleTask>> idleSingleTasks;
 };
 
-LoaderState& state() {
-    static auto* created = [] {
-        auto* s = new LoaderState();
-        engine::addResetHook([s] {
-            LoaderState discarded = std::move(*s);
-            *s = LoaderState();
-        });
-        return s;
-    }();
-    return *created;
-}
+constinit engine::Owned<LoaderState> owned{"the asset loader", "resource::ResourceRuntime"};
+LoaderState& state() { return owned.current(); }
 
 }  // namespace
+
+engine::OwnedPart parts::loader() { return owned.create(); }
 
 void AddressableMgr::registerTask(const std::shared_ptr<AddressBaseTask>& task) {
     auto& s = state();

@@ -12,7 +12,7 @@
 // Failed requests are not released: they keep their place in the content registries, so a
 // later load of the same address fails again at once, without a new download.
 //
-// Process-wide state; main thread only.
+// State kept by resource::ResourceRuntime; main thread only.
 #include <any>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "resource/shader/Shaders.h"
 
-#include "engine/testing/Reset.h"
+#include "resource/ResourceParts.h"
+
 
 namespace resource {
 namespace {
@@ -10,14 +11,8 @@ struct ShaderState {
     size_t warmedUp = 0;
 };
 
-ShaderState& state() {
-    static auto* created = [] {
-        auto* s = new ShaderState();
-        engine::addResetHook([s] { *s = ShaderState(); });
-        return s;
-    }();
-    return *created;
-}
+constinit engine::Owned<ShaderState> owned{"the shader cache", "resource::ResourceRuntime"};
+ShaderState& state() { return owned.current(); }
 
 bool isDataOfType(const engine::Object* object, std::string_view type) {
     auto* data = dynamic_cast<const engine::DataAsset*>(object);
@@ -25,6 +20,8 @@ bool isDataOfType(const engine::Object* object, std::string_view type) {
 }
 
 }  // namespace
+
+engine::OwnedPart parts::shaders() { return owned.create(); }
 
 std::shared_ptr<engine::DataAsset> Shaders::Find(const std::string& name) {
     auto& map = state().shaderMap;

@@ -6,7 +6,7 @@
 #include "content/asset/AssetReferences.h"
 #include "content/request/RecycleBin.h"
 #include "engine/core/Destroy.h"
-#include "engine/testing/Reset.h"
+#include "resource/ResourceParts.h"
 
 namespace resource {
 namespace {
@@ -16,14 +16,12 @@ struct Kept {
     std::shared_ptr<engine::Asset> asset;
 };
 
-std::vector<Kept>& kept() {
-    static auto* list = [] {
-        auto* created = new std::vector<Kept>();
-        engine::addResetHook([created] { std::vector<Kept>().swap(*created); });
-        return created;
-    }();
-    return *list;
-}
+struct KeptAssets {
+    std::vector<Kept> list;
+};
+
+constinit engine::Owned<KeptAssets> owned{"the simulated references", "resource::ResourceRuntime"};
+std::vector<Kept>& kept() { return owned.current().list; }
 
 void letGo(const std::shared_ptr<engine::Asset>& asset) {
     if (asset->isObjectTemplate())
@@ -33,6 +31,8 @@ void letGo(const std::shared_ptr<engine::Asset>& asset) {
 }
 
 }  // namespace
+
+engine::OwnedPart parts::simulatedReferences() { return owned.create(); }
 
 void SimulatedReferencedAssets::keep(const std::string& address, std::shared_ptr<engine::Asset> asset) {
     if (engine::isNull(asset)) return;

@@ -5,7 +5,7 @@
 // (SimulatedAssetHandler, SimulatedSceneHandler); references between assets are counted
 // from the sources. Label requests need nothing of their own: their members are asset
 // requests. Call before the first request is made (request objects keep the handler they
-// were made with); an engine reset for tests undoes the handlers.
+// were made with); the handlers go with the content system's owner.
 #include <string>
 #include <string_view>
 

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "resource/ResourceParts.h"
 #include "resource/update/UpdateScreen.h"
 #include "resource/update/UpdateTexts.h"
 
@@ -21,15 +22,15 @@ struct UpdateSettings {
     std::function<void()> handOver;
 };
 
-UpdateSettings& settings() {
-    static UpdateSettings s;
-    return s;
-}
+constinit engine::Owned<UpdateSettings> owned{"the update settings", "resource::ResourceRuntime"};
+UpdateSettings& settings() { return owned.current(); }
 
 // Headless there are no runtime permissions: storage is whatever the data directory allows.
 bool permissionGranted(std::string_view) { return true; }
 
 }  // namespace
+
+engine::OwnedPart parts::updateSettings() { return owned.create(); }
 
 const std::string& HotUpdate::storeAddress() { return settings().storeAddress; }
 void HotUpdate::setStoreAddress(std::string address) { settings().storeAddress = std::move(address); }

@@ -20,7 +20,7 @@ using net::WebRequestProxy;
 class HttpServiceTest : public EngineTest {
 protected:
     HttpServiceTest() { lua.doString("calls = {}"); }
-    ~HttpServiceTest() override { engine::WebRequests::reset(); }
+    ~HttpServiceTest() override { engine::WebRequests::abortAll(); }
 
     bridge::LuaValue eval(const std::string& code) { return lua.doString("return " + code).at(0); }
     bridge::LuaTable table(const std::string& code) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ChronyServer.h"
+#include "net/NetRuntime.h"
 #include "net/UdpResponder.h"
 #include "net/time/DateTimeGenerator.h"
 #include "net/time/GameServerTime.h"
@@ -19,6 +20,7 @@ using net::GameServerTime;
 
 class NetworkTimeIntegrationTest : public EngineTest {
 protected:
+    NetworkTimeIntegrationTest() { runtimes.add<net::NetRuntime>(); }
     void useServers(std::vector<std::string> servers) {
         net::NtpSettings settings;  // the real 3000 ms receive time-out
         settings.servers = std::move(servers);

@@ -25,6 +25,7 @@
 #include "content/catalogue/UpdateInfo.h"
 #include "content/catalogue/Versions.h"
 #include "content/config/Utility.h"
+#include "engine/EngineRuntime.h"
 #include "pack/Packer.h"
 #include "support/NginxServer.h"
 #include "support/TestFolder.h"
@@ -76,6 +77,8 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+
+    engine::EngineRuntime engine;  // the packer reads the engine's wall clock
 
     fs::path home() const { return root / "home"; }
     fs::path data() const { return root / "data"; }
