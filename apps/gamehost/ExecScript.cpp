@@ -30,12 +30,7 @@ public:
                 }
             }
             ++calls_;
-            stepFunction_.beginPCall();
-            stepFunction_.pushArg(static_cast<double>(calls_));
-            stepFunction_.pcall();
-            bool done = stepFunction_.check<bridge::LuaValue>().asBool();
-            stepFunction_.endPCall();
-            if (done) {
+            if (callStep()) {
                 succeeded_ = true;
                 return false;
             }
@@ -56,6 +51,14 @@ public:
     bool started() const { return loaded_; }
 
 private:
+    // True when the step function says the run is done.
+    bool callStep() {
+        bridge::PCallScope call(stepFunction_);
+        stepFunction_.pushArg(static_cast<double>(calls_));
+        stepFunction_.pcall();
+        return stepFunction_.check<bridge::LuaValue>().asBool();
+    }
+
     void load() {
         auto results = script::Lua::luaState->doString(code_, "@" + file_);
         if (!results.empty() && results.front().kind() == bridge::LuaValue::Kind::Function)

@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include "FramePacer.h"
 #include "StartupUpdate.h"
 
 #include <csignal>
@@ -8,7 +9,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "content/config/Assets.h"
 #include "content/config/Json.h"
@@ -18,10 +18,9 @@
 #include "engine/input/InputReplayPlayer.h"
 #include "engine/log/Console.h"
 #include "engine/log/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
-#include "engine/web/WebRequests.h"
 #include "host/boot/Composition.h"
 #include "host/boot/ContentHooks.h"
 #include "host/boot/LauncherHooks.h"
@@ -57,16 +56,6 @@ engine::LogSeverity parseLevel(const std::string& level) {
     if (level == "error") return engine::LogSeverity::Error;
     if (level == "exception") return engine::LogSeverity::Exception;
     return engine::LogSeverity::Warning;
-}
-
-// Until every web request in flight has finished (or a few seconds have passed, for a
-// transfer that hangs); the next frame then sees them done.
-void awaitTransfers() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (engine::WebRequests::inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        engine::WebRequests::poll();
-    }
 }
 
 // The channel folder of a package without launcher parameters: the one folder under
@@ -159,86 +148,90 @@ void HostSession::prepareDevice() {
 }
 
 int HostSession::run(const FrameObserver& observer) {
-    using engine::Application;
     prepareDevice();
-    if (!options_.inputFile.empty()) {
-        auto replay = engine::loadInputReplay(options_.inputFile);
-        if (!replay.ok()) {
-            bootError_ = replay.error;
-            return 1;
-        }
-        engine::InputReplayPlayer::install(std::move(*replay.replay));
-    }
-    engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
-    engine::SceneManager::setActiveScene(start);
-    auto launcherObject = engine::GameObject::create("Launcher");
-    auto launcher = launcherObject->addComponent<host::Launcher>();
-
-    auto manual = std::dynamic_pointer_cast<engine::ManualTimeSource>(engine::Time::source());
-    auto frameStart = std::chrono::steady_clock::now();
-    int status = 0;
-    bool vmStarted = false;
+    if (!installReplay()) return 1;
+    auto launcher = startLauncher();
+    FramePacer pacer(options_.realtime);
     StartupUpdate update({options_.assumeYes, options_.storeAddress});
-    bool gameStarted = false;
+    int status = 0;
     for (long frame = 1; engine::Player::isRunning(); ++frame) {
         if (options_.frames && frame > *options_.frames) {
             endedByFrameLimit_ = true;
             break;
         }
-        if (gameStarted) ++gameFrames_;
-        double step = 1.0 / (Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 30);
-        if (manual && frame > 1) manual->advance(step);
-        if (pauseSignal) {
-            pauseSignal = 0;
-            engine::Player::applicationPause(true);
-            // The shell stopped us; the default action suspends the process until SIGCONT.
-            std::signal(SIGTSTP, SIG_DFL);
-            std::raise(SIGTSTP);
-            std::signal(SIGTSTP, onStop);
-        }
-        if (resumeSignal) {
-            resumeSignal = 0;
-            if (engine::Player::isPaused()) engine::Player::applicationPause(false);
-        }
-        if (quitSignal) Application::quit(0);
-
+        if (gameStarted_) ++gameFrames_;
+        pacer.beginFrame(frame);
+        applySignals();
         engine::Player::runFrame();
-
-        if (bridge::ScriptErrors::stopRequested()) {
-            stoppedAtScriptError_ = true;
-            status = bridge::ScriptErrors::kStopStatus;
+        if (auto end = followBoot(launcher, update)) {
+            status = *end;
             break;
         }
-        if (launcher->bootState() == host::Launcher::BootState::Failed) {
-            bootError_ = launcher->bootError();
-            status = 1;
-            break;
-        }
-        if (script::Lua::luaState) vmStarted = true;
-        // The game runs from the frame after the one that ran its main chunk.
-        gameStarted = vmStarted && script::Lua::luaState && script::Lua::luaState->started() &&
-                      launcher->bootState() == host::Launcher::BootState::Done;
-        // The boot leaves the VM to the start-up content update, which hands over when done.
-        if (!vmStarted && launcher->bootState() == host::Launcher::BootState::Done && content::Assets::hotUpdate())
-            update.begin(launcher);
-        if (!update.error().empty()) {
-            bootError_ = update.error();
-            status = 1;
-            break;
-        }
-        if (!options_.realtime && update.wantsPacing())
-            std::this_thread::sleep_for(std::chrono::duration<double>(step));
+        if (update.wantsPacing()) pacer.sleepOneStep();
         if (observer && !observer(frame)) break;
-        // Unpaced, the boot's reads of package files would take as many frames as the
-        // transfer thread happens to need: wait for them between frames instead, so that a
-        // run boots in the same number of frames on every machine.
-        if (!options_.realtime && launcher->bootState() == host::Launcher::BootState::Running) awaitTransfers();
-        if (options_.realtime) {
-            frameStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));
-            std::this_thread::sleep_until(frameStart);
-        }
+        pacer.endFrame(launcher->bootState() == host::Launcher::BootState::Running);
     }
-    if (status == 0 && Application::quitRequested()) status = Application::exitCode();
+    return endRun(status, update);
+}
+
+bool HostSession::installReplay() {
+    if (options_.inputFile.empty()) return true;
+    auto replay = engine::loadInputReplay(options_.inputFile);
+    if (!replay.ok()) {
+        bootError_ = replay.error;
+        return false;
+    }
+    engine::InputReplayPlayer::install(std::move(*replay.replay));
+    return true;
+}
+
+std::shared_ptr<host::Launcher> HostSession::startLauncher() {
+    engine::Scene start = engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene");
+    engine::Scenes::setActiveScene(start);
+    return engine::GameObject::create("Launcher")->addComponent<host::Launcher>();
+}
+
+void HostSession::applySignals() {
+    if (pauseSignal) {
+        pauseSignal = 0;
+        engine::Player::applicationPause(true);
+        // The shell stopped us; the default action suspends the process until SIGCONT.
+        std::signal(SIGTSTP, SIG_DFL);
+        std::raise(SIGTSTP);
+        std::signal(SIGTSTP, onStop);
+    }
+    if (resumeSignal) {
+        resumeSignal = 0;
+        if (engine::Player::isPaused()) engine::Player::applicationPause(false);
+    }
+    if (quitSignal) engine::Application::quit(0);
+}
+
+std::optional<int> HostSession::followBoot(const std::shared_ptr<host::Launcher>& launcher, StartupUpdate& update) {
+    using BootState = host::Launcher::BootState;
+    if (bridge::ScriptErrors::stopRequested()) {
+        stoppedAtScriptError_ = true;
+        return bridge::ScriptErrors::kStopStatus;
+    }
+    if (launcher->bootState() == BootState::Failed) {
+        bootError_ = launcher->bootError();
+        return 1;
+    }
+    if (script::Lua::luaState) vmStarted_ = true;
+    // The game runs from the frame after the one that ran its main chunk.
+    gameStarted_ = vmStarted_ && script::Lua::luaState && script::Lua::luaState->started() &&
+                   launcher->bootState() == BootState::Done;
+    // The boot leaves the VM to the start-up content update, which hands over when done.
+    if (!vmStarted_ && launcher->bootState() == BootState::Done && content::Assets::hotUpdate()) update.begin(launcher);
+    if (!update.error().empty()) {
+        bootError_ = update.error();
+        return 1;
+    }
+    return std::nullopt;
+}
+
+int HostSession::endRun(int status, const StartupUpdate& update) {
+    if (status == 0 && engine::Application::quitRequested()) status = engine::Application::exitCode();
     if (endedByFrameLimit_ && update.inProgress()) {
         // Not a success: the game never ran, and the update is only part done.
         bootError_ = "the content update had not ended after " + std::to_string(*options_.frames) + " frames (--frames)";

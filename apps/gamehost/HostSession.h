@@ -2,13 +2,19 @@
 // One run of the host as the CLI drives it: the device facts (paths, clocks), the start
 // scene with its Launcher, the frame loop with pacing, pause and quit from the terminal.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/EngineRuntime.h"
 #include "host/boot/Subsystems.h"
+namespace host {
+class Launcher;
+}
 
 namespace gamehost {
+
+class StartupUpdate;
 
 struct SessionOptions {
     std::string simulateDir;    // content root in simulation mode
@@ -52,6 +58,18 @@ public:
 
 private:
     void prepareDevice();
+    // Plays the --input replay from the first frame; false (with bootError) when unreadable.
+    bool installReplay();
+    // The start scene with the Launcher in it.
+    std::shared_ptr<host::Launcher> startLauncher();
+    // Pause, resume and quit that the terminal asked for since the last frame.
+    void applySignals();
+    // After a frame: the exit status when the run ends (a script error with --stop-on-error,
+    // a failed boot or update); otherwise notes whether the game runs, and starts the update
+    // screen when the boot leaves the VM to it.
+    std::optional<int> followBoot(const std::shared_ptr<host::Launcher>& launcher, StartupUpdate& update);
+    // The final exit status; quits the engine and writes the script error summary.
+    int endRun(int status, const StartupUpdate& update);
     void shutDown();
 
     // The owners of every layer's state, first of all members: made before anything runs,
@@ -61,6 +79,8 @@ private:
     SessionOptions options_;
     std::string bootError_;
     bool stoppedAtScriptError_ = false;
+    bool vmStarted_ = false;
+    bool gameStarted_ = false;
     long gameFrames_ = 0;
     bool endedByFrameLimit_ = false;
 };

@@ -38,7 +38,7 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleToc.h"
 #include "engine/bundle/BundleWriter.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
 #include "host/scene/SceneRuntime.h"
@@ -152,7 +152,7 @@ public:
         auto shipped = std::make_shared<content::PackageAssets>();
         shipped->setData(p.hashes);
         content::Assets::setPackageAssets(shipped);
-        engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene"));
+        engine::Scenes::setActiveScene(engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene"));
         content::RequestScheduler::enable();
         content::RecycleBin::enable();
         content::Downloader::enable();

@@ -1,6 +1,6 @@
 // Bundles and records over arbitrary bytes. The first byte picks the target:
 //   0: a whole bundle: open it, load every entry (sync, async, with sub-assets),
-//      instantiate templates and load scenes through the scene manager;
+//      instantiate templates and load scenes through `Scenes`;
 //   1, 2: an object tree as a template or a scene: decode, build, instantiate;
 //   3: a data record.
 // Nothing may crash; what a decoder accepts must encode to bytes that decode to the same
@@ -18,7 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/log/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 #include "FuzzCheck.h"
 
@@ -31,7 +31,7 @@ void loadEverything(AssetBundle& bundle) {
     for (const auto& entry : entries) {
         const std::string name(entry.name);
         if (entry.kind == BundleEntryKind::Scene) {
-            SceneManager::loadScene(name, LoadSceneMode::Additive);
+            Scenes::loadScene(name, LoadSceneMode::Additive);
             continue;
         }
         auto result = bundle.tryLoadAsset(name);

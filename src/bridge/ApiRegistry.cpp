@@ -67,6 +67,18 @@ const ApiEntry* ApiRegistry::find(const std::string& fullName) const {
     return nullptr;
 }
 
+void ApiRegistry::setMember(const std::string& fullName, ApiMember member) {
+    auto owner = std::find_if(entries_.begin(), entries_.end(), [&](const ApiEntry& e) { return e.fullName == fullName; });
+    if (owner == entries_.end()) return;
+    for (auto& m : owner->members) {
+        if (m.name == member.name && m.kind == member.kind) {
+            m = std::move(member);
+            return;
+        }
+    }
+    owner->members.push_back(std::move(member));
+}
+
 void ApiRegistry::describe(const std::string& fullName, ApiEntry::Kind kind, ApiMember::Kind memberKind,
                            const std::string& name, std::string_view signature) {
     Signature parsed = parseSignature(signature);

@@ -49,6 +49,9 @@ public:
                   std::string_view signature);
     const std::vector<ApiEntry>& entries() const { return entries_; }
     const ApiEntry* find(const std::string& fullName) const;
+    // Sets the member of its kind and name in the entry of `fullName`, replacing an earlier
+    // one (a VM started again binds it again); nothing when there is no such entry.
+    void setMember(const std::string& fullName, ApiMember member);
 
     void print(std::ostream& out) const;
     // Writes one annotation file per top-level module (and one for globals); returns the files.

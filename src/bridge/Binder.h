@@ -291,16 +291,7 @@ private:
         return *this;
     }
     void member(ApiMember::Kind kind, const std::string& name, const detail::Overloads& list, bool writable) {
-        ApiEntry* entry = const_cast<ApiEntry*>(ApiRegistry::instance().find(fullName_));
-        if (!entry) return;
-        for (auto& m : entry->members) {
-            if (m.name == name && m.kind == kind) {
-                m.overloads = detail::signaturesOf(list);
-                m.writable = writable;
-                return;
-            }
-        }
-        entry->members.push_back({kind, name, detail::signaturesOf(list), writable});
+        ApiRegistry::instance().setMember(fullName_, {kind, name, detail::signaturesOf(list), writable});
     }
 
     lua_State* L_;
@@ -334,8 +325,7 @@ public:
         lua_pushinteger(L_, static_cast<lua_Integer>(v));
         lua_setfield(L_, -2, name.c_str());
         lua_pop(L_, 1);
-        auto* entry = const_cast<ApiEntry*>(ApiRegistry::instance().find(fullName_));
-        entry->members.push_back({ApiMember::Kind::Constant, name, {fixedSignature({{}, "integer"})}, false});
+        ApiRegistry::instance().setMember(fullName_, {ApiMember::Kind::Constant, name, {fixedSignature({{}, "integer"})}, false});
         return *this;
     }
 

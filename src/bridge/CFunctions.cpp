@@ -25,8 +25,6 @@ void raiseError(lua_State* L, const std::string& message) {
     __builtin_unreachable();
 }
 
-void raiseHostError(lua_State* L, const std::string& hostMessage) { raiseError(L, hostMessage); }
-
 void checkArgCount(lua_State* L, int count) {
     int got = lua_gettop(L);
     if (got != count) luaL_error(L, "expected %d arguments, got %d", count, got);

@@ -1,8 +1,10 @@
 #include "bridge/Invoke.h"
 
 #include <cassert>
-#include <exception>
 #include <new>
+#include <stdexcept>
+
+#include "bridge/CFunctions.h"
 
 namespace bridge {
 namespace {
@@ -43,38 +45,21 @@ std::string invalidArguments(lua_State* L, const Method& method, int count) {
     return text;
 }
 
+// Host exceptions stop here and reach the script as Lua errors with their message.
 int dispatch(lua_State* L) {
     auto* method = static_cast<Method*>(lua_touserdata(L, lua_upvalueindex(1)));
-    int count = lua_gettop(L);
-    int results = -1;
-    bool failed = false;
-    // Host exceptions stop here; the Lua error is raised after the catch block is left,
-    // so the error's jump never skips a destructor.
-    try {
+    const int count = lua_gettop(L);
+    return catchHostErrors(L, [&] {
         BoxLookupScope lookups;
         for (auto& overload : method->overloads) {
-            if (overload->fits(L, 1, count)) {
-                results = overload->call(L, 1);
-                break;
-            }
+            if (!overload->fits(L, 1, count)) continue;
+            const int results = overload->call(L, 1);
+            // Overloads push their results above the arguments and never pop them.
+            assert(lua_gettop(L) == count + results);
+            return results;
         }
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-        failed = true;
-    }
-    if (!failed && results < 0) {
-        try {
-            std::string message = invalidArguments(L, *method, count);
-            lua_pushlstring(L, message.data(), message.size());
-        } catch (const std::exception& e) {
-            lua_pushstring(L, e.what());
-        }
-        failed = true;
-    }
-    if (failed) return lua_error(L);
-    // Overloads push their results above the arguments and never pop them.
-    assert(lua_gettop(L) == count + results);
-    return results;
+        throw std::invalid_argument(invalidArguments(L, *method, count));
+    });
 }
 
 }  // namespace

@@ -94,4 +94,22 @@ private:
     mutable std::vector<int> callBases_;  // one per open explicit call, innermost last
 };
 
+// One explicit call of `function`, begun here and ended when the scope is left, also when
+// the call throws, so every begin has its end:
+//
+//   PCallScope call(f);
+//   f.pushArg(x);
+//   f.pcall();
+//   return f.check<int>();
+class PCallScope {
+public:
+    explicit PCallScope(const LuaFunction& function) : function_(function) { function_.beginPCall(); }
+    ~PCallScope() { function_.endPCall(); }
+    PCallScope(const PCallScope&) = delete;
+    PCallScope& operator=(const PCallScope&) = delete;
+
+private:
+    const LuaFunction& function_;
+};
+
 }  // namespace bridge

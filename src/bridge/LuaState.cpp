@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "bridge/CFunctions.h"
 #include "bridge/LuaError.h"
 #include "bridge/ProtectedCall.h"
 #include "bridge/Registry.h"
+#include "bridge/ScriptErrors.h"
 #include "bridge/Stack.h"
 
 namespace bridge {
@@ -22,22 +24,18 @@ std::string slashes(std::string name) {
 }
 
 // package.loaders entry: modules come from the host's chunk reader. A host error inside the
-// reader becomes a Lua error with its message, raised after the catch block is left.
+// reader becomes a Lua error with its message.
 int loadModule(lua_State* L) {
     std::string name = luaL_checkstring(L, 1);
     LuaState* state = LuaState::fromRaw(L);
     std::string path = slashes(name);
     std::optional<std::string> bytes;
     std::string chunkName;
-    bool failed = false;
-    try {
+    catchHostErrors(L, [&] {
         if (state) bytes = state->readChunk(path);
         if (bytes) chunkName = state->chunkName(path);
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-        failed = true;
-    }
-    if (failed) return lua_error(L);
+        return 0;
+    });
     if (!bytes) {
         lua_pushfstring(L, "\n\tno chunk '%s' from the host's chunk reader", path.c_str());
         return 1;
@@ -87,6 +85,7 @@ LuaState::LuaState() : handle_(std::make_shared<StateHandle>()) {
     if (!L) throw LuaException("cannot create the Lua state");
     handle_->L = L;
     handle_->messageHandler = installMessageHandler(L);
+    ScriptErrors::routeGuardedErrors();
     luaL_openlibs(L);
     lua_pushlightuserdata(L, &stateKey);
     lua_pushlightuserdata(L, this);

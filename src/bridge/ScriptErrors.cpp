@@ -1,5 +1,6 @@
 #include "bridge/ScriptErrors.h"
 
+#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +53,12 @@ engine::OwnedPart parts::scriptErrors() { return owned.create(); }
 void ScriptErrors::report(const LuaException& error) { report(error.what(), error.traceback()); }
 
 void ScriptErrors::report(const std::string& message, const std::string& traceback) {
-    State& s = state();
+    State* alive = owned.find();
+    if (alive == nullptr) {  // no report is kept (a library driven without the bridge's owner)
+        engine::Log::error(traceback.empty() ? message : message + "\n" + traceback);
+        return;
+    }
+    State& s = *alive;
     if (++s.total == 1) s.first = firstLine(message);
     if (s.stopOnError) s.stopRequested = true;
     const double now = engine::Time::realtimeSinceStartup();
@@ -83,8 +89,22 @@ void ScriptErrors::reportAtQuit() {
                        (s.untracked ? "+" : "") + " distinct; the first: " + s.first);
 }
 
+void ScriptErrors::routeGuardedErrors() {
+    engine::Log::setErrorRoute([](const std::exception& error) {
+        const auto* script = dynamic_cast<const LuaException*>(&error);
+        if (script) report(*script);
+        return script != nullptr;
+    });
+}
+
 void ScriptErrors::setStopOnError(bool on) { state().stopOnError = on; }
-bool ScriptErrors::stopRequested() { return state().stopRequested; }
-size_t ScriptErrors::total() { return state().total; }
+bool ScriptErrors::stopRequested() {
+    const State* alive = owned.find();
+    return alive != nullptr && alive->stopRequested;
+}
+size_t ScriptErrors::total() {
+    const State* alive = owned.find();
+    return alive != nullptr ? alive->total : 0;
+}
 
 }  // namespace bridge

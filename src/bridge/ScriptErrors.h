@@ -1,7 +1,9 @@
 #pragma once
 // The report of script errors in calls the engine drives (frame callbacks, named calls of
-// the game table): such an error is logged and the frame goes on, and this is the one
-// place that logs it.
+// the game table, completions of loads, requests, tweens): such an error is logged and the
+// frame goes on, and this is the one place that logs it. The engine's guard (Log::guarded)
+// sends the Lua errors it catches here once routeGuardedErrors() has run; the VM state
+// runs it when it is created.
 //
 // The first occurrence of a message goes to the error log whole, with its traceback.
 // Identical repeats are counted: a line "<first line of the message> … repeated N times"
@@ -29,6 +31,10 @@ public:
     // Repeats not written yet, then "script errors: N in all, M distinct; the first: ...".
     // Nothing when no script error happened.
     static void reportAtQuit();
+
+    // Makes the engine's guard send a LuaException here; any other error it catches keeps
+    // going to the exception log.
+    static void routeGuardedErrors();
 
     static void setStopOnError(bool on);
     static bool stopRequested();

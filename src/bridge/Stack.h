@@ -238,17 +238,10 @@ struct Stack<std::function<R(Args...)>> {
             if constexpr (std::is_void_v<R>) {
                 f.call(args...);
             } else {
-                f.beginPCall();
+                PCallScope call(f);
                 (f.pushArg(args), ...);
-                try {
-                    f.pcall();
-                } catch (...) {
-                    f.endPCall();  // every begin has its end, also on errors
-                    throw;
-                }
-                R result = f.template check<R>();
-                f.endPCall();
-                return result;
+                f.pcall();
+                return f.template check<R>();
             }
         };
     }

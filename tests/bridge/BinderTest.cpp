@@ -256,6 +256,16 @@ TEST_F(Binding, TheRegistryKnowsWhatIsBoundByName) {
     EXPECT_EQ(twice[0].params, (std::vector<Param>{{"v", "integer"}}));
 }
 
+// Every test process starts VMs again and again into one registry: each member stays once.
+TEST_F(Binding, ASecondBindingPassKeepsOneEntryPerMember) {
+    LuaState second;
+    second.bindAll({bindAll});
+    const ApiEntry* mood = ApiRegistry::instance().find("Game.Mood");
+    ASSERT_NE(mood, nullptr);
+    EXPECT_EQ(mood->members.size(), 2u);
+    EXPECT_EQ(memberOf("Game.Crate", "Label").signatures().size(), 3u);
+}
+
 // No bound callable goes unnamed: a missing or miscounted name, or a C function without its
 // signature, stops the binding with the member's name.
 TEST(BindingDescriptions, CallablesWithoutTheirNamesAreRefusedWhereTheyAreBound) {

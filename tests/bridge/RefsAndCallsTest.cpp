@@ -89,6 +89,24 @@ TEST_F(Vm, ExplicitCallsNestAndKeepTheStackBalanced) {
     EXPECT_EQ(lua_gettop(L), top);
 }
 
+TEST_F(Vm, AScopeEndsTheExplicitCallAlsoWhenItThrows) {
+    run("function fails() error('no') end");
+    LuaFunction fails = vm.getFunction("fails");
+    int top = lua_gettop(L);
+    EXPECT_THROW(
+        {
+            PCallScope call(fails);
+            fails.pcall();
+        },
+        LuaException);
+    EXPECT_EQ(lua_gettop(L), top);
+    // No base is left open: a stray end would otherwise cut the stack back to it.
+    lua_pushinteger(L, 1);
+    fails.endPCall();
+    EXPECT_EQ(lua_gettop(L), top + 1);
+    lua_settop(L, top);
+}
+
 TEST_F(Vm, InvokeReturnsEveryResult) {
     run("function two() return 1, 'x' end function none() end");
     auto results = vm.getFunction("two").invoke({});

@@ -80,6 +80,22 @@ TEST_F(ScriptErrorsTest, StopOnErrorAsksToStopAtTheFirstError) {
     EXPECT_EQ(errors(), Lines{kBoom});  // without a traceback, the message alone
 }
 
+// Once a VM exists, the engine's guard sends the Lua errors it catches (from any callback the
+// engine drives) here; host errors keep going to the exception log.
+TEST_F(ScriptErrorsTest, TheEnginesGuardReportsLuaErrorsAndLogsTheRest) {
+    bridge::LuaState vm;
+    vm.doString("function fails() error('callback broke') end");
+    bridge::LuaFunction fails = vm.getFunction("fails");
+    ScriptErrors::setStopOnError(true);
+    EXPECT_FALSE(engine::Log::guarded([&] { fails.call(); }, "unknown"));
+    EXPECT_FALSE(engine::Log::guarded([] { throw std::runtime_error("host broke"); }, "unknown"));
+    EXPECT_EQ(ScriptErrors::total(), 1u);
+    EXPECT_TRUE(ScriptErrors::stopRequested());
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind("[string \"chunk\"]:1: callback broke\nstack traceback:", 0), 0u) << errors()[0];
+    EXPECT_EQ(log.texts(engine::LogSeverity::Exception), Lines{"host broke"});
+}
+
 // What the report receives: the message a script's pcall would see, and the stack where the
 // error was raised (inside a required chunk, under the name the state's namer gives it).
 TEST(ScriptErrorTraceback, AFailedCallCarriesTheTracebackOfWhereTheErrorWasRaised) {

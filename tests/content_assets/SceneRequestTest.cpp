@@ -11,7 +11,7 @@
 #include "content/asset/Asset.h"
 #include "content/scene/SceneRequest.h"
 #include "content/scene/UnloadSceneRequest.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace content::testing {
 namespace {
@@ -30,8 +30,8 @@ engine::ObjectTreeRecord sceneTree(const std::string& name) {
 // Loaded engine scenes with `path`.
 int loadedWithPath(const std::string& path) {
     int count = 0;
-    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-        auto scene = engine::SceneManager::sceneAt(i);
+    for (int i = 0; i < engine::Scenes::sceneCount(); ++i) {
+        auto scene = engine::Scenes::sceneAt(i);
         count += scene.isLoaded() && scene.path() == path;
     }
     return count;
@@ -114,7 +114,7 @@ TEST_F(SceneRequestTest, AMainSceneReleasedByPathIsForgottenAsMain) {
     frames(3);
     EXPECT_EQ(next->result(), EResult::Success);
     EXPECT_EQ(SceneRequest::main(), next);
-    EXPECT_EQ(engine::SceneManager::activeScene().path(), level("Other"));
+    EXPECT_EQ(engine::Scenes::activeScene().path(), level("Other"));
     EXPECT_THAT(log.texts(engine::LogSeverity::Error), ::testing::IsEmpty());
 }
 
@@ -138,8 +138,8 @@ TEST_F(SceneRequestTest, AMainSceneReleasesThePreviousOneAndEveryAdditiveScene) 
     ASSERT_TRUE(runUntilDone(next));
     frames(5);
     EXPECT_THAT(unloaded, ::testing::UnorderedElementsAre("Main", "Town", "Forest"));
-    EXPECT_EQ(engine::SceneManager::sceneCount(), 1);
-    EXPECT_EQ(engine::SceneManager::activeScene().path(), level("Other"));
+    EXPECT_EQ(engine::Scenes::sceneCount(), 1);
+    EXPECT_EQ(engine::Scenes::activeScene().path(), level("Other"));
     EXPECT_THAT(log.texts(engine::LogSeverity::Error), ::testing::IsEmpty());
 }
 
@@ -173,7 +173,7 @@ TEST_F(SceneRequestTest, AHeldSceneIsActivatedBeforeItIsUnloaded) {
     ASSERT_TRUE(runUntilDone(held));
     watchUnload(held, "Town");
     int activations = 0;
-    engine::SceneManager::sceneLoaded().subscribe([&](engine::Scene, engine::LoadSceneMode) { ++activations; });
+    engine::Scenes::sceneLoaded().subscribe([&](engine::Scene, engine::LoadSceneMode) { ++activations; });
 
     held->release();
     frames(6);
@@ -215,7 +215,7 @@ TEST_F(SceneRequestTest, ASynchronousLoadFinishesWithinTheCall) {
     ASSERT_TRUE(main->isDone());
     EXPECT_EQ(main->result(), EResult::Success) << main->error();
     EXPECT_TRUE(main->scene().isLoaded());
-    EXPECT_EQ(engine::SceneManager::activeScene(), main->scene());
+    EXPECT_EQ(engine::Scenes::activeScene(), main->scene());
     ASSERT_TRUE(main->resultObj().isScene());
     EXPECT_EQ(main->resultObj().scene(), main->scene());
 }

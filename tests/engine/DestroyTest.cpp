@@ -6,7 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "support/EngineTest.h"
 
 using ::testing::ElementsAre;
@@ -27,7 +27,7 @@ TEST_F(DestroyTest, WhilePlayingObjectsGoAtTheEndOfTheFrame) {
     EXPECT_THAT(*journal, ElementsAre("a.start", "a.fixed", "a.update", "a.late", "a.disable", "a.destroy"));
     EXPECT_TRUE(object->isDestroyed());
     EXPECT_TRUE(engine::isNull(object));
-    EXPECT_EQ(engine::SceneManager::activeScene().rootCount(), 0);
+    EXPECT_EQ(engine::Scenes::activeScene().rootCount(), 0);
 }
 
 TEST_F(DestroyTest, WhenNotPlayingObjectsGoAtOnce) {
@@ -120,6 +120,6 @@ TEST_F(DestroyTest, ChildrenCannotEscapeTheirParentsDestruction) {
     p->onDestroyed = [&] { child->transform()->setParent(nullptr); };
     engine::destroyImmediate(parent);
     EXPECT_TRUE(child->isDestroyed());
-    EXPECT_EQ(engine::SceneManager::activeScene().rootCount(), 0);
+    EXPECT_EQ(engine::Scenes::activeScene().rootCount(), 0);
     EXPECT_TRUE(log.contains("Cannot change the parent of 'child' while it is being destroyed."));
 }

@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Layers.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "support/EngineTest.h"
 
 using ::testing::ElementsAre;
@@ -99,7 +99,7 @@ TEST_F(ObjectsTest, InstantiateCopiesTheTreeAndWakesItWhole) {
     EXPECT_EQ(speed->awakeChildren, -1);
     EXPECT_EQ(engine::GameObject::find("Hero"), nullptr);
     EXPECT_EQ(engine::findObjectOfType<Speed>(true), nullptr);
-    EXPECT_EQ(engine::SceneManager::activeScene().rootCount(), 0);
+    EXPECT_EQ(engine::Scenes::activeScene().rootCount(), 0);
 
     auto parent = engine::GameObject::create("stage");
     parent->transform()->setLocalPosition({10, 0, 0});
@@ -123,7 +123,7 @@ TEST_F(ObjectsTest, InstantiateCopiesTheTreeAndWakesItWhole) {
     auto rootCopy = engine::instantiate(*copiedWeapon->gameObject());  // world placement kept
     EXPECT_EQ(rootCopy->transform()->parent(), nullptr);
     EXPECT_EQ(rootCopy->transform()->position(), glm::vec3(10, 1, 0));
-    EXPECT_EQ(rootCopy->scene(), engine::SceneManager::activeScene());
+    EXPECT_EQ(rootCopy->scene(), engine::Scenes::activeScene());
 
     auto kept = engine::instantiate(*copiedWeapon->gameObject(), parent->transform(), true);
     EXPECT_EQ(kept->transform()->position(), glm::vec3(10, 1, 0));
@@ -136,7 +136,7 @@ TEST_F(ObjectsTest, InstantiateCopiesTheTreeAndWakesItWhole) {
 TEST_F(ObjectsTest, FindObjectsOfTypeAcrossScenes) {
     auto first = engine::GameObject::create("first");
     auto a = first->addComponent<Marker>();
-    engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Other"));
+    engine::Scenes::setActiveScene(engine::Scenes::createScene("Other"));
     auto second = engine::GameObject::create("second");
     auto b = second->addComponent<Marker>();
     auto third = engine::GameObject::create("third");
@@ -161,8 +161,8 @@ TEST_F(ObjectsTest, SingleInstanceComponentSurvivesAndDuplicatesGo) {
 
     auto forest = std::make_shared<engine::MemorySceneLoader>();
     forest->add("Forest.scene", nullptr, 0);
-    engine::SceneManager::addLoader(forest);
-    engine::SceneManager::loadScene("Forest");
+    engine::Scenes::addLoader(forest);
+    engine::Scenes::loadScene("Forest");
     EXPECT_FALSE(first->isDestroyed());
     EXPECT_EQ(engine::findObjectOfType<Manager>(), kept);
 }

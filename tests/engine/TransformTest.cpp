@@ -6,7 +6,7 @@
 #include "engine/core/EulerAngles.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "support/EngineTest.h"
 
 using ::testing::ElementsAre;
@@ -32,7 +32,7 @@ std::vector<std::string> childNames(const engine::Transform& t) {
 
 std::vector<std::string> rootNames() {
     std::vector<std::string> names;
-    for (const auto& root : engine::SceneManager::activeScene().rootGameObjects()) names.push_back(root->name());
+    for (const auto& root : engine::Scenes::activeScene().rootGameObjects()) names.push_back(root->name());
     return names;
 }
 
@@ -109,7 +109,7 @@ TEST_F(TransformTest, ReparentingMovesRootsInAndOutOfTheScene) {
     EXPECT_THAT(rootNames(), ElementsAre("parent", "item"));
     item->transform()->setParent(parent->transform());
     EXPECT_THAT(rootNames(), ElementsAre("parent"));
-    EXPECT_EQ(item->scene(), engine::SceneManager::activeScene());
+    EXPECT_EQ(item->scene(), engine::Scenes::activeScene());
     EXPECT_EQ(item->transform()->root(), parent->transform());
     EXPECT_TRUE(item->transform()->isChildOf(parent->transform()));
     EXPECT_FALSE(parent->transform()->isChildOf(item->transform()));

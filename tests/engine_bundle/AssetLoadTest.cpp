@@ -9,7 +9,7 @@
 #include "engine/bundle/PropertiesComponent.h"
 #include "engine/bundle/Resources.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 using namespace engine;
 using bundle_test::BundleTest;

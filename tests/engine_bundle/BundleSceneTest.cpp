@@ -1,4 +1,4 @@
-// Scenes of open bundles through the engine's scene manager: found by path or name,
+// Scenes of open bundles through engine::Scenes: found by path or name,
 // single and additive, held activation, and damaged or vanished scenes.
 #include <gmock/gmock.h>
 
@@ -7,7 +7,7 @@
 #include "engine/bundle/ComponentTypes.h"
 #include "engine/bundle/PropertiesComponent.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 using namespace engine;
 using bundle_test::BundleTest;
@@ -61,31 +61,31 @@ protected:
 
 TEST_F(BundleSceneTest, ScenesLoadByPathOrNameSingleOrAdditive) {
     auto bundle = AssetBundle::loadFromMemory(bytes);
-    auto townLoad = SceneManager::loadSceneAsync("Town");
+    auto townLoad = Scenes::loadSceneAsync("Town");
     ASSERT_TRUE(townLoad);
     frame();
     ASSERT_TRUE(townLoad->isDone());
-    Scene townScene = SceneManager::getSceneByPath("Assets/Levels/Town.scene");
+    Scene townScene = Scenes::getSceneByPath("Assets/Levels/Town.scene");
     ASSERT_TRUE(townScene.isLoaded());
     EXPECT_EQ(townScene.name(), "Town");
-    EXPECT_EQ(SceneManager::activeScene(), townScene);
+    EXPECT_EQ(Scenes::activeScene(), townScene);
     EXPECT_THAT(rootNames(townScene), ElementsAre("Gate", "Square"));
     EXPECT_TRUE(GateKeeper::sawWholeScene);
     auto fountain = GameObject::find("Square/Fountain");
     ASSERT_TRUE(fountain);
     EXPECT_EQ(fountain->getComponent<PropertiesComponent>()->get<bool>("water"), true);
 
-    auto caveLoad = SceneManager::loadSceneAsync("Assets/Levels/Cave.scene", LoadSceneMode::Additive);
+    auto caveLoad = Scenes::loadSceneAsync("Assets/Levels/Cave.scene", LoadSceneMode::Additive);
     frame();
     ASSERT_TRUE(caveLoad->isDone());
-    EXPECT_EQ(SceneManager::sceneCount(), 2);
-    auto unload = SceneManager::unloadSceneAsync(caveLoad->scene());
+    EXPECT_EQ(Scenes::sceneCount(), 2);
+    auto unload = Scenes::unloadSceneAsync(caveLoad->scene());
     frame();
     EXPECT_TRUE(unload->isDone());
-    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(Scenes::sceneCount(), 1);
     EXPECT_EQ(GameObject::find("Bat"), nullptr);
 
-    SceneManager::loadScene("Cave");  // single mode replaces the town
+    Scenes::loadScene("Cave");  // single mode replaces the town
     EXPECT_FALSE(townScene.isValid());
     EXPECT_TRUE(GameObject::find("Bat"));
 }
@@ -94,7 +94,7 @@ TEST_F(BundleSceneTest, HeldActivationStopsTheLoadAtPointNine) {
     AssetBundle::loadFromMemory(bytes);
     const size_t sceneBytes = AssetBundle::findLoaded("levels")->toc().entries()[0].size;
     AssetLoadOperation::setBytesPerFrame(sceneBytes / 2 + 1);  // two frames of reading
-    auto load = SceneManager::loadSceneAsync("Town");
+    auto load = Scenes::loadSceneAsync("Town");
     load->setAllowSceneActivation(false);
     std::vector<float> progress;
     for (int i = 0; i < 4; ++i) {
@@ -118,22 +118,22 @@ TEST_F(BundleSceneTest, ADamagedSceneFailsItsLoadAtOnce) {
     damaged[townAt + 3] ^= 0x40;
     AssetBundle::loadFromMemory(damaged);
 
-    EXPECT_EQ(SceneManager::loadSceneAsync("Town"), nullptr);
+    EXPECT_EQ(Scenes::loadSceneAsync("Town"), nullptr);
     EXPECT_TRUE(log.contains("Bundle 'levels': entry 'Assets/Levels/Town.scene' is corrupt (checksum mismatch)"));
     EXPECT_TRUE(log.contains("Scene 'Town' couldn't be opened."));
-    EXPECT_FALSE(SceneManager::loadScene("Assets/Levels/Town.scene"));
-    EXPECT_TRUE(SceneManager::loadScene("Cave"));  // the other scene is intact
+    EXPECT_FALSE(Scenes::loadScene("Assets/Levels/Town.scene"));
+    EXPECT_TRUE(Scenes::loadScene("Cave"));  // the other scene is intact
 }
 
 TEST_F(BundleSceneTest, ScenesGoWithTheirBundleAndComeBackAfterAReset) {
     auto bundle = AssetBundle::loadFromMemory(bytes);
     bundle->unload(false);
-    EXPECT_EQ(SceneManager::loadSceneAsync("Town"), nullptr);
+    EXPECT_EQ(Scenes::loadSceneAsync("Town"), nullptr);
 
     restart();
     Time::setSource(clock);
     AssetBundle::loadFromMemory(bytes);
-    auto load = SceneManager::loadSceneAsync("Town");
+    auto load = Scenes::loadSceneAsync("Town");
     ASSERT_TRUE(load);
     frame();
     EXPECT_TRUE(load->isDone());

@@ -1,9 +1,13 @@
 // Local files go through the same requests as remote ones: the package directory is read
 // this way, and its manifests are copied into the download directory.
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebUrl.h"
 #include "WebTestSupport.h"
 
@@ -32,6 +36,31 @@ TEST_F(WebLocalFileTest, PathsAndFileUrlsReadTheSameFile) {
         EXPECT_EQ(request->responseCode(), 0);
         EXPECT_FLOAT_EQ(request->downloadProgress(), 1.0f);
     }
+}
+
+// What an unpaced frame loop does between frames: the reads run on the transport's thread,
+// and afterwards every one is seen done; a transfer that hangs costs at most the timeout.
+TEST_F(WebLocalFileTest, AwaitingInFlightLeavesEveryReadDoneAndAHangBounded) {
+    writeFile(packageFile(), patternBytes(3000));
+    std::vector<std::shared_ptr<WebRequest>> reads;
+    for (int i = 0; i < 3; ++i) {
+        reads.push_back(WebRequest::get(packageFile().string()));
+        reads.back()->send();
+    }
+    engine::WebRequests::awaitInFlight(std::chrono::seconds(10));
+    EXPECT_EQ(engine::WebRequests::inFlight(), 0u);
+    for (const auto& read : reads) EXPECT_EQ(read->result(), WebResult::Success) << read->error();
+
+    auto fake = std::make_shared<engine::FakeWebTransport>();
+    engine::WebRequests::setTransport(fake);
+    engine::FakeWebTransport::Answer held;
+    held.held = true;
+    fake->answer("http://h/hangs", held);
+    auto hangs = WebRequest::get("http://h/hangs");
+    hangs->send();
+    engine::WebRequests::awaitInFlight(std::chrono::steady_clock::duration::zero());
+    EXPECT_EQ(engine::WebRequests::inFlight(), 1u);
+    EXPECT_FALSE(hangs->isDone());
 }
 
 TEST_F(WebLocalFileTest, MissingFileFailsAndLeavesTheTargetAlone) {

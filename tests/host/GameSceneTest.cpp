@@ -1,4 +1,5 @@
 #include "HostTest.h"
+#include "bridge/ScriptErrors.h"
 
 namespace {
 

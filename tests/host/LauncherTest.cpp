@@ -1,6 +1,6 @@
 #include "HostTest.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "host/boot/Launcher.h"
 #include "host/game/ObjectSpawn.h"
 
@@ -11,8 +11,8 @@ using host::Launcher;
 class LauncherTest : public HostTest {
 protected:
     LauncherTest() {
-        start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
-        engine::SceneManager::setActiveScene(start);
+        start = engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene");
+        engine::Scenes::setActiveScene(start);
         chunk("main", R"(
             seen = {}
             local function note(what) seen[#seen + 1] = what end
@@ -93,8 +93,8 @@ TEST_F(LauncherTest, ASecondLauncherDestroysItselfAndTheFirstKeepsRunning) {
     EXPECT_EQ(number("select(2, table.concat(seen, ','):gsub('update', ''))"), 1) << seen();
     EXPECT_EQ(number("select(2, table.concat(seen, ','):gsub('late', ''))"), 1) << seen();
     // The registered Launcher survives scene loads.
-    EXPECT_EQ(first->gameObject()->scene(), engine::SceneManager::dontDestroyOnLoadScene());
-    engine::SceneManager::unloadScene(start);
+    EXPECT_EQ(first->gameObject()->scene(), engine::Scenes::dontDestroyOnLoadScene());
+    engine::Scenes::unloadScene(start);
     frame();
     EXPECT_FALSE(first->isDestroyed());
 }

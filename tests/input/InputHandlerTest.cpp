@@ -4,7 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputDevice.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "host/boot/Composition.h"
 #include "host/boot/Launcher.h"
 #include "host/boot/LauncherHooks.h"
@@ -120,8 +120,8 @@ TEST_F(InputHandlerTest, TheLauncherRunsTheFramePassBeforeLateUpdateAndTearsItDo
     content::Assets::setHotUpdate(false);
     host::composeHost();
     host::Launcher::loadMainChunk = false;
-    auto start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
-    engine::SceneManager::setActiveScene(start);
+    auto start = engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene");
+    engine::Scenes::setActiveScene(start);
     auto launcher = engine::GameObject::create("Launcher")->addComponent<host::Launcher>();
     frame();
     ASSERT_EQ(launcher->bootState(), host::Launcher::BootState::Done) << launcher->bootError();

@@ -6,12 +6,14 @@
 
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
+#include "bridge/BridgeRuntime.h"
 #include "bridge/LuaState.h"
 #include "support/EngineTest.h"
 
 class NetTest : public EngineTest {
 protected:
     NetTest() {
+        runtimes.add<bridge::BridgeRuntime>();  // the script error report the callbacks' guard feeds
         engine::WebRequests::setTransport(fake);
         lua.doString("calls = {}");
     }

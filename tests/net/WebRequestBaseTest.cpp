@@ -4,6 +4,7 @@
 #include "engine/web/WebForm.h"
 #include "net/web/WebRequestBase.h"
 #include "net/web/WebRequestProxy.h"
+#include "bridge/ScriptErrors.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TEST_F(WebRequestTest, FailuresGiveNilAndAFailingCallbackDoesNotStopTheQueue) {
     EXPECT_EQ(calls(), "fail|nil;after|fine");
     EXPECT_EQ(log.texts(engine::LogSeverity::Error).size(), 1u);
     EXPECT_NE(log.texts(engine::LogSeverity::Error).at(0).find("callback broke"), std::string::npos);
+    EXPECT_EQ(bridge::ScriptErrors::total(), 1u);  // the script error report has it
 }
 
 TEST_F(WebRequestTest, AUrlHoldingANulByteIsRefusedAndNothingIsSent) {

@@ -51,7 +51,7 @@ TEST_F(LoaderTest, PlainAssetsAreLoadedAndEverythingElseInstantiated) {
     auto instance = std::dynamic_pointer_cast<engine::GameObject>(crate.handles[0]->assetSign()->asset().object());
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->name(), "Crate(Clone)");
-    EXPECT_EQ(instance->scene(), engine::SceneManager::activeScene());
+    EXPECT_EQ(instance->scene(), engine::Scenes::activeScene());
 
     // No extension: the whole address counts as one, so it is instantiated, and a text
     // asset is no template.

@@ -5,6 +5,7 @@
 #include "host/scene/SceneManager.h"
 #include "resource/ResourceFixture.h"
 #include "resource/handle/ResourcesManager.h"
+#include "bridge/ScriptErrors.h"
 #include "script/startup/LuaHelper.h"
 #include "bridge/vm/Lua.h"
 
@@ -58,11 +59,13 @@ TEST_F(LuaCallbackTest, CallbacksGetTheirTableTheHandleAndTheData) {
     EXPECT_TRUE(truthy("got.handle.isDisposed and got.handle.assetSign == nil"));
 }
 
-TEST_F(LuaCallbackTest, AnErrorInACallbackIsLoggedAndTheTaskStillEnds) {
+TEST_F(LuaCallbackTest, AnErrorInACallbackIsReportedAndTheTaskStillEnds) {
     startVm();
     lua(R"(AssetProxy.Load("Assets/Data/note.txt", nil, function(handle) kept = handle; error("callback fails") end))");
     ASSERT_TRUE(runUntil([&] { return AddressableMgr::taskCount() == 0; }));
-    EXPECT_TRUE(log.contains("callback fails"));
+    EXPECT_EQ(bridge::ScriptErrors::total(), 1u);  // counted like the game table's errors
+    ASSERT_EQ(log.texts(engine::LogSeverity::Error).size(), 1u);
+    EXPECT_EQ(log.texts(engine::LogSeverity::Error)[0].rfind("test:1: callback fails\nstack traceback:", 0), 0u);
     EXPECT_TRUE(truthy("kept.assetSign.asset ~= nil"));
 }
 

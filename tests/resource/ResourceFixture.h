@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "bridge/BridgeRuntime.h"
 #include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
 #include "content/config/LauncherParam.h"
 #include "content/init/AssetsBundleSystemInitialize.h"
 #include "content/init/InitializeRequest.h"
 #include "engine/app/Application.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Routines.h"
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
@@ -83,6 +84,7 @@ struct Received {
 class ResourceTest : public EngineTest {
 protected:
     ResourceTest() {
+        runtimes.add<bridge::BridgeRuntime>();
         runtimes.add<content::ContentRuntime>();
         runtimes.add<host::SceneRuntime>();
         runtimes.add<resource::ResourceRuntime>();
@@ -110,8 +112,8 @@ protected:
         content::Assets::reset();
         content::LauncherParam::reload();
         engine::WebRequests::setTransport(server);
-        engine::Scene start = engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene");
-        engine::SceneManager::setActiveScene(start);
+        engine::Scene start = engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene");
+        engine::Scenes::setActiveScene(start);
     }
 
     fs::path package() const { return root / "package"; }
@@ -147,10 +149,10 @@ protected:
 
     // A load through the loader with a host callback; the caller's value is `tag`.
     void load(const std::string& address, Received& into, const std::string& tag = {}) {
-        AddressableMgr::loadAsset(address, {}, 3, {}, {}, {}, nullptr, into.action(), std::any(tag));
+        AddressableMgr::loadAsset({.address = address, .mode = 3, .action = into.action(), .action_params = tag});
     }
     void loadLabel(const std::string& label, Received& into) {
-        AddressableMgr::loadAsset({}, label, 3, {}, {}, {}, nullptr, into.action(), std::any(std::string()));
+        AddressableMgr::loadAsset({.label = label, .mode = 3, .action = into.action(), .action_params = std::string()});
     }
 
     // Lines logged exactly so.

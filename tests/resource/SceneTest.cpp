@@ -36,7 +36,7 @@ TEST(SceneAddressTest, NamesWithoutTheLibrariesFolderAreLevels) {
 
 TEST_F(SceneTest, ALoadedSceneIsAdditiveRecordedAndTracked) {
     initialized();
-    auto before = engine::SceneManager::activeScene();
+    auto before = engine::Scenes::activeScene();
     loadScene(kGarden);
     EXPECT_EQ(AddressableMgr::taskCount(), 1u);
     ASSERT_TRUE(runUntil([&] { return AddressableMgr::taskCount() == 0; }));
@@ -46,8 +46,8 @@ TEST_F(SceneTest, ALoadedSceneIsAdditiveRecordedAndTracked) {
     EXPECT_EQ(garden.name(), "Garden");
     EXPECT_TRUE(engine::GameObject::find("GardenCrate"));
     EXPECT_TRUE(tracked("garden"));
-    EXPECT_EQ(engine::SceneManager::activeScene(), before);  // a level without a scene root stays inactive
-    EXPECT_TRUE(engine::SceneManager::getSceneByName("Start").isLoaded());
+    EXPECT_EQ(engine::Scenes::activeScene(), before);  // a level without a scene root stays inactive
+    EXPECT_TRUE(engine::Scenes::getSceneByName("Start").isLoaded());
 }
 
 TEST_F(SceneTest, UnloadingWaitsForTheRecycleBinAndForgetsTheScene) {

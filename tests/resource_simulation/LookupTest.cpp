@@ -76,12 +76,12 @@ TEST_F(LookupTest, ALabelIsAFileAFolderOrALabelOfTheTreesRules) {
 TEST_F(LookupTest, ALabelLoadThroughTheLoaderGivesItsAssetsInALaterFrame) {
     std::shared_ptr<AutoRes> handle;
     int calls = 0;
-    AddressableMgr::loadAsset({}, "Assets/Data/fruits", 3, {}, {}, {}, nullptr,
-                              [&](const std::shared_ptr<AutoRes>& got, const std::any&) {
-                                  handle = got;
-                                  ++calls;
-                              },
-                              {});
+    AddressableMgr::loadAsset({.label = "Assets/Data/fruits",
+                               .mode = 3,
+                               .action = [&](const std::shared_ptr<AutoRes>& got, const std::any&) {
+                                   handle = got;
+                                   ++calls;
+                               }});
     EXPECT_EQ(calls, 0);
     ASSERT_TRUE(runUntil([&] { return calls > 0; }));
     ASSERT_NE(handle, nullptr);

@@ -11,7 +11,7 @@
 #include "content/config/Assets.h"
 #include "content/init/AssetsBundleSystemInitialize.h"
 #include "engine/app/Application.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "host/scene/SceneRuntime.h"
 #include "resource/ResourceRuntime.h"
 #include "resource/simulation/SimulationMode.h"
@@ -38,7 +38,7 @@ protected:
         content::Assets::reset();
         SimulationMode::start(tree().string());
         content::AssetsBundleSystemInitialize::enableComponents();
-        engine::SceneManager::setActiveScene(engine::SceneManager::createScene("Start", "Assets/Scenes/Start.scene"));
+        engine::Scenes::setActiveScene(engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene"));
     }
     ~SimulationTest() override {
         runtimes.stop();

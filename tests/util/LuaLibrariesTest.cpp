@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "util/lua/CatchHostErrors.h"
+#include "bridge/CFunctions.h"
 #include "util/lua/LuaUtility.h"
 
 namespace {
@@ -53,16 +53,16 @@ struct Tracked {
 };
 
 int throwsHostError(lua_State* L) {
-    return util::catchHostErrors(L, [] () -> int {
+    return bridge::catchHostErrors(L, [] () -> int {
         Tracked local;
         throw std::runtime_error("the host gave up");
     });
 }
 int raisesLuaError(lua_State* L) {
-    return util::catchHostErrors(L, [L] { return luaL_error(L, "a plain Lua error"); });
+    return bridge::catchHostErrors(L, [L] { return luaL_error(L, "a plain Lua error"); });
 }
 int returnsTwo(lua_State* L) {
-    return util::catchHostErrors(L, [L] {
+    return bridge::catchHostErrors(L, [L] {
         lua_pushinteger(L, 1);
         lua_pushinteger(L, 2);
         return 2;

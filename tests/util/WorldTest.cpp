@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "UtilFixture.h"
 #include "engine/core/Destroy.h"
 #include "engine/nav/NavMesh.h"
@@ -46,6 +48,18 @@ TEST_F(WorldTest, RandomPositionsLieOnTrianglesOfConsecutiveIndices) {
     EXPECT_TRUE(insideTriangle(p, mesh.vertices[1], mesh.vertices[2], mesh.vertices[3]));
     engine::NavMesh::clear();
     EXPECT_EQ(UtilProxy::get_map_rand_pos(), glm::vec3(0));
+}
+
+TEST_F(WorldTest, AFailingRebuildHandlerIsLoggedAndTheNextStillRuns) {
+    auto object = engine::GameObject::create("level");
+    auto surface = object->addComponent<engine::NavMeshSurface>();
+    auto operation = surface->updateNavMesh();
+    int calls = 0;
+    operation->onCompleted([](engine::NavMeshBuildOperation&) { throw std::runtime_error("handler broke"); });
+    operation->onCompleted([&](engine::NavMeshBuildOperation&) { ++calls; });
+    frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(log.texts(engine::LogSeverity::Exception), std::vector<std::string>{"handler broke"});
 }
 
 TEST_F(WorldTest, NavMeshRebuildCallsBackWhenDone) {

@@ -5,7 +5,7 @@
 #include "content/bundle/Dependencies.h"
 #include "content/scene/SceneRequest.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace content {
 namespace {
@@ -31,7 +31,7 @@ void RuntimeSceneHandler::release(SceneRequest&) {
 }
 
 std::shared_ptr<engine::AsyncOperation> RuntimeSceneHandler::loadSceneAsync(SceneRequest& request) {
-    return engine::SceneManager::loadSceneAsync(engine::sceneNameFromPath(request.path), modeOf(request));
+    return engine::Scenes::loadSceneAsync(engine::sceneNameFromPath(request.path), modeOf(request));
 }
 
 bool RuntimeSceneHandler::isReady(SceneRequest&) { return !_dependencies || _dependencies->isDone(); }
@@ -46,10 +46,10 @@ void RuntimeSceneHandler::waitForCompletion(SceneRequest& request) {
         if (!_dependencies->checkResult(request, bundle)) return;
     }
     engine::Scene loaded;
-    int subscription = engine::SceneManager::sceneLoaded().subscribe(
+    int subscription = engine::Scenes::sceneLoaded().subscribe(
         [&loaded](engine::Scene scene, engine::LoadSceneMode) { loaded = scene; });
-    const bool ok = engine::SceneManager::loadScene(engine::sceneNameFromPath(request.path), modeOf(request));
-    engine::SceneManager::sceneLoaded().unsubscribe(subscription);
+    const bool ok = engine::Scenes::loadScene(engine::sceneNameFromPath(request.path), modeOf(request));
+    engine::Scenes::sceneLoaded().unsubscribe(subscription);
     if (!ok) {
         request.setResult(Request::EResult::Failed, "scene is null");
         return;

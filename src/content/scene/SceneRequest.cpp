@@ -12,7 +12,7 @@
 #include "content/config/Assets.h"
 #include "content/scene/RuntimeSceneHandler.h"
 #include "engine/log/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace content {
 namespace {
@@ -112,7 +112,7 @@ engine::Scene SceneRequest::scene() const {
     // Two loads of one scene make two engine scenes with the same path: each request
     // answers with its own.
     engine::Scene own = ownScene();
-    return own.handle() != 0 ? own : engine::SceneManager::getSceneByPath(path);
+    return own.handle() != 0 ? own : engine::Scenes::getSceneByPath(path);
 }
 
 ResultObject SceneRequest::resultObj() const { return ResultObject(scene()); }
@@ -164,7 +164,7 @@ void SceneRequest::recycleAsync() {
     // of it) must not unload someone else's scene.
     engine::Scene loaded = ownScene();
     if (!loaded.isValid()) return;
-    _unloadAsync = engine::SceneManager::unloadSceneAsync(loaded);
+    _unloadAsync = engine::Scenes::unloadSceneAsync(loaded);
     if (_unloadAsync) s._unloading.push_back(std::static_pointer_cast<SceneRequest>(shared_from_this()));
 }
 

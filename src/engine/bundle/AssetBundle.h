@@ -8,7 +8,7 @@
 // refused (unload the old one first). An entry loaded twice gives the same object while
 // it lives. Unloading closes the file; with unloadAllLoadedObjects every object loaded
 // from the bundle is destroyed, otherwise those objects stay usable on their own.
-// Scenes of open bundles are loaded through SceneManager (BundleSceneLoader). Main thread.
+// Scenes of open bundles are loaded through Scenes (BundleSceneLoader). Main thread.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -13,7 +13,7 @@ namespace engine {
 enum class BundleEntryKind : uint8_t {
     Text = 1,      // raw bytes (TextAsset)
     Template = 2,  // an object tree (ObjectTemplate)
-    Scene = 3,     // a scene's object trees, loaded through the scene manager
+    Scene = 3,     // a scene's object trees, loaded through Scenes
     Data = 4,      // one typed record (DataAsset): sprites, clips, materials...
 };
 

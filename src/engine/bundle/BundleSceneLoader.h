@@ -1,6 +1,6 @@
 #pragma once
-// Scenes of open bundles, for the scene manager: found by their entry path (as
-// SceneManager::getSceneByPath later reports it) or by the scene name the path gives. The
+// Scenes of open bundles, for `Scenes`: found by their entry path (as
+// Scenes::getSceneByPath later reports it) or by the scene name the path gives. The
 // entry is read, checked and decoded when the load starts, so a damaged scene fails the
 // load at once (loadSceneAsync gives null) instead of building half a scene; the frames
 // after that pace the load by its size like other bundle reads (bytesPerFrame), and

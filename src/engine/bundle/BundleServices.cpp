@@ -6,7 +6,7 @@
 #include "engine/bundle/AssetLoadOperation.h"
 #include "engine/bundle/BundleSceneLoader.h"
 #include "engine/EngineParts.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace engine::bundle_detail {
 namespace {
@@ -44,7 +44,7 @@ void installServices() {
     auto& state = services();
     if (!state.sceneLoader) {
         state.sceneLoader = std::make_shared<BundleSceneLoader>();
-        SceneManager::addLoader(state.sceneLoader);
+        Scenes::addLoader(state.sceneLoader);
     }
 }
 

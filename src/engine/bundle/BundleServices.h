@@ -15,7 +15,7 @@ std::vector<std::shared_ptr<AssetBundle>>& openBundles();
 void registerBundle(std::shared_ptr<AssetBundle> bundle);
 void unregisterBundle(const AssetBundle& bundle);
 
-// Adds the bundle scene loader to the scene manager when missing.
+// Adds the bundle scene loader to `Scenes` when missing.
 void installServices();
 
 }  // namespace engine::bundle_detail

@@ -129,7 +129,7 @@ private:
     friend class Transform;
     friend class Lifecycle;
     friend class ObjectDestroyer;
-    friend class SceneManager;
+    friend class Scenes;
     friend void dontDestroyOnLoad(GameObject& object);
     friend class Instantiator;
 };

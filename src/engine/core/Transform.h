@@ -96,7 +96,7 @@ private:
     friend class GameObject;
     friend class ObjectDestroyer;
     friend class Lifecycle;
-    friend class SceneManager;
+    friend class Scenes;
     friend class Instantiator;
 };
 

@@ -9,6 +9,7 @@ namespace {
 
 std::mutex sinkMutex;
 Log::Sink currentSink;
+Log::ErrorRoute errorRoute;
 LogSeverity stderrThreshold = LogSeverity::Info;
 
 }  // namespace
@@ -48,6 +49,28 @@ Log::Sink Log::setSink(Sink sink) {
     std::lock_guard lock(sinkMutex);
     Sink previous = std::move(currentSink);
     currentSink = std::move(sink);
+    return previous;
+}
+
+void Log::reportEscaped(std::string_view unknownMessage) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ErrorRoute route;
+        {
+            std::lock_guard lock(sinkMutex);
+            route = errorRoute;
+        }
+        if (!route || !route(error)) exception(error);
+    } catch (...) {
+        exception(unknownMessage);
+    }
+}
+
+Log::ErrorRoute Log::setErrorRoute(ErrorRoute route) {
+    std::lock_guard lock(sinkMutex);
+    ErrorRoute previous = std::move(errorRoute);
+    errorRoute = std::move(route);
     return previous;
 }
 

@@ -33,19 +33,29 @@ public:
     // Lines below this severity are dropped by the default sink (not by custom sinks).
     static void setStderrThreshold(LogSeverity minimum);
 
-    // Runs a callback that must not stop its caller (a notification, a frame callback): an
-    // exception escaping it goes to the exception log, one that is no std::exception as
-    // `unknownMessage`.
+    // The one guard of callbacks that must not stop their caller (a notification, a frame
+    // callback, a completion): whatever escapes the callback is reported (reportEscaped) and
+    // the result is false.
     template <class F>
-    static void guarded(F&& callback, std::string_view unknownMessage) {
+    static bool guarded(F&& callback, std::string_view unknownMessage) {
         try {
             std::forward<F>(callback)();
-        } catch (const std::exception& error) {
-            exception(error);
+            return true;
         } catch (...) {
-            exception(unknownMessage);
+            reportEscaped(unknownMessage);
+            return false;
         }
     }
+    // Inside a catch block: the error being handled goes to the error route when that takes
+    // it, otherwise to the exception log (its message; `unknownMessage` for an error that is
+    // no std::exception).
+    static void reportEscaped(std::string_view unknownMessage);
+
+    // Where guarded errors go first: true when the route took the error. The engine knows
+    // no script errors; the script bridge installs the route that sends them to its report.
+    // Returns the previous route.
+    using ErrorRoute = std::function<bool(const std::exception&)>;
+    static ErrorRoute setErrorRoute(ErrorRoute route);
 };
 
 struct LogLine {

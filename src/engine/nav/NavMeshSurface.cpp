@@ -1,9 +1,14 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include "engine/log/Log.h"
 #include "engine/time/Routines.h"
 
 namespace engine {
 namespace {
+
+void runHandler(const std::function<void(NavMeshBuildOperation&)>& handler, NavMeshBuildOperation& operation) {
+    Log::guarded([&] { handler(operation); }, "unknown exception in a navigation-mesh build handler");
+}
 
 Routine rebuildNextFrame(NavMeshTriangulation mesh, std::shared_ptr<NavMeshBuildOperation> operation,
                          std::function<void(std::shared_ptr<NavMeshBuildOperation>, std::string)> finish) {
@@ -17,7 +22,7 @@ Routine rebuildNextFrame(NavMeshTriangulation mesh, std::shared_ptr<NavMeshBuild
 
 void NavMeshBuildOperation::onCompleted(std::function<void(NavMeshBuildOperation&)> handler) {
     if (!handler) return;
-    if (done_) handler(*this);
+    if (done_) runHandler(handler, *this);
     else handlers_.push_back(std::move(handler));
 }
 
@@ -25,7 +30,7 @@ void NavMeshBuildOperation::finish(std::string error) {
     done_ = true;
     error_ = std::move(error);
     auto handlers = std::move(handlers_);
-    for (auto& handler : handlers) handler(*this);
+    for (auto& handler : handlers) runHandler(handler, *this);
 }
 
 bool NavMeshSurface::buildNavMesh(std::string* error) { return NavMesh::setTriangulation(source_, error); }

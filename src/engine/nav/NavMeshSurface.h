@@ -17,7 +17,8 @@ public:
     bool isDone() const { return done_; }
     bool succeeded() const { return done_ && error_.empty(); }
     const std::string& error() const { return error_; }
-    // Called once on completion; a handler added after completion is called at once.
+    // Called once on completion, guarded (Log::guarded); a handler added after completion
+    // is called at once.
     void onCompleted(std::function<void(NavMeshBuildOperation&)> handler);
 
 private:

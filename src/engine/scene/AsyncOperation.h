@@ -25,7 +25,7 @@ public:
     Scene scene() const { return scene_; }
 
 private:
-    friend class SceneManager;
+    friend class Scenes;
     void setProgress(float progress) { progress_ = progress; }
     void finish(Scene scene);
 

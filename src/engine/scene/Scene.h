@@ -1,6 +1,6 @@
 #pragma once
 // A scene handle, a small value like the engine's own: it names a scene by handle and
-// answers from the scene manager's records. A default-constructed Scene is invalid.
+// answers from `Scenes`'s records. A default-constructed Scene is invalid.
 // A scene stays readable (name, path) after it is unloaded, but is no longer valid.
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// Where scene content comes from. The scene manager asks its loaders, in the order they
+// Where scene content comes from. `Scenes` asks its loaders, in the order they
 // were added, for a scene by name or path, then reads the content over frames and builds
 // it into a fresh scene: while a scene's content is built, GameObject::create places new
 // objects in it, and they are woken (awake, onEnable) only once the whole scene is built.

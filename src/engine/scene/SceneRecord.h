@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the engine layer: the scene manager's record of a scene, and the hooks the
+// Internal to the engine layer: `Scenes`'s record of a scene, and the hooks the
 // object model uses to place root objects.
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Destroy.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "engine/time/Routines.h"
 #include "engine/time/Time.h"
 
@@ -89,7 +89,7 @@ bool Player::runFrame() {
     s.inFrame = true;
     Time::beginFrame();
     runSystems(PlayerPhase::EarlyUpdate);
-    SceneManager::update();
+    Scenes::update();
     Lifecycle::startPending();
     runFixedSteps();
     Lifecycle::startPending();

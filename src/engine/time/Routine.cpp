@@ -5,15 +5,7 @@
 
 namespace engine {
 
-void routine_detail::logEscapedException() {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        Log::exception(error);
-    } catch (...) {
-        Log::exception("unknown exception in routine");
-    }
-}
+void routine_detail::logEscapedException() { Log::reportEscaped("unknown exception in routine"); }
 
 void routine_detail::WaitAwaiter::await_suspend(Routine::Handle h) const {
     auto* state = h.promise().state;

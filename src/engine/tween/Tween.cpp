@@ -1,12 +1,17 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
-#include <exception>
+#include <string_view>
 
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
 namespace engine {
+namespace {
+
+constexpr std::string_view kUnknownError = "tween: unknown exception";
+
+}  // namespace
 
 Tween::Tween(double duration) : duration_(std::max(0.0, duration)), createdFrame_(Time::frameCount()) {}
 
@@ -35,18 +40,6 @@ Tween& Tween::onKill(Callback callback) {
     return *this;
 }
 
-void Tween::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        Log::exception(error);
-        finish(false);
-    } catch (...) {
-        Log::exception("tween: unknown exception");
-        finish(false);
-    }
-}
-
 bool Tween::advance(double delta) {
     if (!active_) return false;
     if (paused_ || delta < 0) return true;
@@ -56,7 +49,7 @@ bool Tween::advance(double delta) {
         delta = delayElapsed_ - delay_;  // the part of this frame past the delay
     }
     auto self = shared_from_this();  // callbacks may drop the caller's handle
-    guarded([&] {
+    const bool stepped = Log::guarded([&] {
         if (!begun_) {
             begun_ = true;
             begin();
@@ -68,7 +61,8 @@ bool Tween::advance(double delta) {
         apply(reached ? 1.0f : evaluateEase(ease_, static_cast<float>(elapsed_ / duration_)));
         if (onUpdate_) onUpdate_();
         if (reached && active_) finish(true);
-    });
+    }, kUnknownError);
+    if (!stepped) finish(false);
     return active_;
 }
 
@@ -79,7 +73,7 @@ void Tween::kill(bool complete) {
         return;
     }
     auto self = shared_from_this();
-    guarded([&] {
+    const bool ended = Log::guarded([&] {
         if (!begun_) {
             begun_ = true;
             begin();
@@ -87,7 +81,8 @@ void Tween::kill(bool complete) {
         elapsed_ = duration_;
         apply(1.0f);
         finish(true);
-    });
+    }, kUnknownError);
+    if (!ended) finish(false);
 }
 
 void Tween::finish(bool completed) {
@@ -98,17 +93,9 @@ void Tween::finish(bool completed) {
     auto onComplete = std::move(onComplete_);
     auto onKill = std::move(onKill_);
     onUpdate_ = nullptr;
-    try {
-        if (completed && onComplete) onComplete();
-    } catch (const std::exception& error) {
-        Log::exception(error);
-    }
+    if (completed && onComplete) Log::guarded(onComplete, kUnknownError);
     active_ = false;
-    try {
-        if (onKill) onKill();
-    } catch (const std::exception& error) {
-        Log::exception(error);
-    }
+    if (onKill) Log::guarded(onKill, kUnknownError);
 }
 
 }  // namespace engine

@@ -9,9 +9,9 @@
 // onKill, and is gone. kill(false) stops it where it is (onKill only); kill(true) and
 // complete() jump to the end first (onComplete, then onKill).
 //
-// An exception escaping a getter, setter or callback goes to the exception log and kills
-// the tween; the other tweens go on. Main thread only; owned by shared_ptr (the library
-// keeps every live tween; a caller's handle may outlive it and then reports inactive).
+// An error escaping a getter, setter or callback goes to the engine's guard (Log::guarded)
+// and kills the tween; the other tweens go on. Main thread only; owned by shared_ptr (the
+// library keeps every live tween; a caller's handle may outlive it and then reports inactive).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,7 +66,6 @@ protected:
 
 private:
     void finish(bool completed);
-    void guarded(const std::function<void()>& step);
 
     double duration_;
     double elapsed_ = 0;

@@ -110,6 +110,14 @@ size_t WebRequests::inFlight() {
     }));
 }
 
+void WebRequests::awaitInFlight(std::chrono::steady_clock::duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        waitForTransferEnd(std::chrono::microseconds(100));
+        poll();
+    }
+}
+
 void WebRequests::abortAll() {
     // abort() leaves the list alone; take a copy of the owners first.
     std::vector<std::shared_ptr<WebRequest>> requests;

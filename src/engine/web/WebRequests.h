@@ -36,6 +36,11 @@ public:
 
     // Sent and not yet seen done by poll().
     static size_t inFlight();
+    // Between frames: polls at every transfer end (at least every 100 µs) until nothing is
+    // in flight or `timeout` has passed (a transfer that hangs), so that the next frame sees
+    // done what finished meanwhile. A frame loop that runs unpaced calls it where it must not
+    // depend on how fast the transport's thread happens to be.
+    static void awaitInFlight(std::chrono::steady_clock::duration timeout);
     static void abortAll();
 
 private:

@@ -37,7 +37,7 @@ void composeContent(LauncherHooks& hooks) {
     hooks.loadShaders = [] {
         // An unpacked tree without a "shader" label has no shaders to warm up.
         if (content::Assets::simulationMode() && !resource::SimulationMode::hasLabel("shader")) return;
-        resource::AddressableMgr::loadAsset({}, "shader", 3, {}, {}, {}, nullptr, nullptr, {});
+        resource::AddressableMgr::loadAsset({.label = "shader", .mode = 3});
     };
     if (!content::Assets::simulationMode())
         script::LuaHelper::setAssetLoader([](const std::string& address) { return resource::AddressableMgr::loadLua(address); });

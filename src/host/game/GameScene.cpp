@@ -6,18 +6,11 @@ std::shared_ptr<engine::GameObject> GameScene::get_obj(int32_t gid) {
     if (_peerTable.isNil()) return nullptr;
     if (lua_get_obj.isNil()) lua_get_obj = _peerTable.getFunction("get_obj");
     if (lua_get_obj.isNil()) return nullptr;
-    lua_get_obj.beginPCall();
+    bridge::PCallScope call(lua_get_obj);
     lua_get_obj.pushArg(_peerTable);
     lua_get_obj.pushArg(gid);
-    try {
-        lua_get_obj.pcall();
-    } catch (...) {
-        lua_get_obj.endPCall();
-        throw;
-    }
-    auto object = lua_get_obj.check<std::shared_ptr<engine::GameObject>>();
-    lua_get_obj.endPCall();
-    return object;
+    lua_get_obj.pcall();
+    return lua_get_obj.check<std::shared_ptr<engine::GameObject>>();
 }
 
 // Arguments go by their run-time kind, after the table.
@@ -26,11 +19,7 @@ bool GameScene::callNamed(const std::string& funcName, const Args&... args) {
     if (_peerTable.isNil()) return false;
     bridge::LuaFunction function = _peerTable.getFunction(funcName);
     if (function.isNil()) return false;
-    try {
-        function.invoke({bridge::LuaValue(_peerTable), args...});
-    } catch (const bridge::LuaException& e) {
-        bridge::ScriptErrors::report(e);
-    }
+    engine::Log::guarded([&] { function.invoke({bridge::LuaValue(_peerTable), args...}); }, kUnknownError);
     function.dispose();
     return true;
 }

@@ -6,11 +6,12 @@
 // the first table keep being called (with the new table as their argument).
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "engine/core/GameObject.h"
-#include "host/single/Singleton.h"
 #include "bridge/Bridge.h"
-#include "bridge/ScriptErrors.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "host/single/Singleton.h"
 
 namespace host {
 
@@ -70,17 +71,15 @@ private:
     template <class... Args>
     bool callNamed(const std::string& funcName, const Args&... args);
 
+    static constexpr std::string_view kUnknownError = "unknown exception in a game-table callback";
+
 public:
-    // A Lua error goes to the script error report (the error log) and the frame goes on.
-    // False when nothing was called.
+    // Through the engine's guard: a Lua error goes to the script error report (the error
+    // log) and the frame goes on. False when nothing was called.
     template <class... Args>
     static bool guardedCall(const bridge::LuaFunction& function, const Args&... args) {
         if (function.isNil()) return false;
-        try {
-            function.call(args...);
-        } catch (const bridge::LuaException& e) {
-            bridge::ScriptErrors::report(e);
-        }
+        engine::Log::guarded([&] { function.call(args...); }, kUnknownError);
         return true;
     }
 };

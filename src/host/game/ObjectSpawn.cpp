@@ -15,16 +15,10 @@ template <class First>
 void spawn(const First& first, int32_t param_id) {
     const bridge::LuaFunction& f = ObjectSpawn::_luaCreateObject;
     if (f.isNil()) throw std::runtime_error("ObjectSpawn: no Lua function " + ObjectSpawn::_createObject);
-    f.beginPCall();
+    bridge::PCallScope call(f);
     f.pushArg(first);
     f.pushArg(param_id);
-    try {
-        f.pcall();
-    } catch (...) {
-        f.endPCall();
-        throw;
-    }
-    f.endPCall();
+    f.pcall();
 }
 
 }  // namespace

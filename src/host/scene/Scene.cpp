@@ -1,6 +1,6 @@
 #include "host/scene/Scene.h"
 
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "host/scene/SceneManager.h"
 
 namespace host {
@@ -18,7 +18,7 @@ std::string Scene::nameOfPath(const std::string& path) {
 
 void Scene::SetActive() {
     SceneManager::setCurrentScene(shared_from_this());
-    if (scene.isValid()) engine::SceneManager::setActiveScene(scene);
+    if (scene.isValid()) engine::Scenes::setActiveScene(scene);
 }
 
 bool Scene::IsValid() const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "host/scene/SceneParts.h"
 
 namespace host {
@@ -37,7 +37,7 @@ engine::OwnedPart parts::scenes() { return owned.create(); }
 void SceneManager::Initialize() {
     auto& s = state();
     if (!s.currentScene) {
-        engine::Scene active = engine::SceneManager::activeScene();
+        engine::Scene active = engine::Scenes::activeScene();
         auto scene = std::make_shared<Scene>(active.path(), active.name());
         s.currentScene = scene;
         scene->OnLoaded(active);

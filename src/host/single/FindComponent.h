@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 namespace host {
 
@@ -18,9 +18,9 @@ std::shared_ptr<T> findLiveComponent() {
         }
         return nullptr;
     };
-    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
-        if (auto found = search(engine::SceneManager::sceneAt(i))) return found;
-    return search(engine::SceneManager::dontDestroyOnLoadScene());
+    for (int i = 0; i < engine::Scenes::sceneCount(); ++i)
+        if (auto found = search(engine::Scenes::sceneAt(i))) return found;
+    return search(engine::Scenes::dontDestroyOnLoadScene());
 }
 
 }  // namespace host

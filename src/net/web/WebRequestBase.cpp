@@ -1,6 +1,5 @@
 #include "net/web/WebRequestBase.h"
 
-#include <exception>
 #include <stdexcept>
 
 #include "engine/log/Log.h"
@@ -58,12 +57,8 @@ engine::Routine WebRequestBase::webRequest(std::shared_ptr<RequestInfo> info) {
     co_await request;
     bridge::LuaValue reply;
     if (request->isSuccess()) reply = bridge::LuaValue(request->text());
-    try {
-        info->callBack(reply);
-    } catch (const std::exception& error) {
-        // A failing callback must not stop the queue.
-        engine::Log::error(std::string("WebRequestProxy callback failed: ") + error.what());
-    }
+    // A failing callback must not stop the queue.
+    engine::Log::guarded([&] { info->callBack(reply); }, "unknown exception in a WebRequestProxy callback");
     if (curRequestInfo == info) curRequestInfo.reset();
     request.reset();
     requestNextInfo();

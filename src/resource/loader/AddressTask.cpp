@@ -1,7 +1,5 @@
 #include "resource/loader/AddressTask.h"
 
-#include <exception>
-
 #include "engine/log/Log.h"
 #include "resource/handle/AutoRes.h"
 #include "resource/loader/AddressableMgr.h"
@@ -20,21 +18,14 @@ void AddressBaseTask::store(LoadArguments&& arguments) {
 }
 
 void AddressBaseTask::callCaller(const std::shared_ptr<AutoRes>& handle) {
+    constexpr std::string_view kUnknownError = "unknown exception in a load's caller callback";
     if (!m_func.isNil()) {
-        try {
+        engine::Log::guarded([&] {
             if (!m_table.isNil()) m_func.call(m_table, handle, m_data);
             else m_func.call(handle, m_data);
-        } catch (const std::exception& e) {
-            engine::Log::error(e.what());
-        }
+        }, kUnknownError);
     }
-    if (m_action) {
-        try {
-            m_action(handle, m_action_params);
-        } catch (const std::exception& e) {
-            engine::Log::exception(e);
-        }
-    }
+    if (m_action) engine::Log::guarded([&] { m_action(handle, m_action_params); }, kUnknownError);
 }
 
 void AddressBaseTask::finish() {

@@ -35,18 +35,19 @@ public:
     virtual void setResMode(int32_t mode) = 0;
 };
 
-// Everything a load is given; an empty label means none. The address is only viewed: the
+// Everything a load is given, each field named where it is given (designated initializers;
+// every field has its default); an empty label means none. The address is only viewed: the
 // task copies it into a buffer of its own (a pooled task's, usually big enough already).
 struct LoadArguments {
-    std::string_view address;
-    std::string label;
+    std::string_view address{};
+    std::string label{};
     int32_t mode = 0;
-    bridge::LuaValue data;
-    bridge::LuaTable table;
-    bridge::LuaFunction func;
-    std::shared_ptr<engine::Transform> trans;
-    AddressAction action;
-    std::any action_params;
+    bridge::LuaValue data{};
+    bridge::LuaTable table{};
+    bridge::LuaFunction func{};
+    std::shared_ptr<engine::Transform> trans{};
+    AddressAction action{};
+    std::any action_params{};
 };
 
 class AddressBaseTask : public IAddressTask, public std::enable_shared_from_this<AddressBaseTask> {
@@ -76,8 +77,8 @@ public:
 protected:
     // Keeps what the caller gave (the mode is never kept).
     void store(LoadArguments&& arguments);
-    // The Lua function, then the host callback. A Lua error is logged and the host
-    // callback still runs: the caller's mistake must not leave the task behind.
+    // The Lua function, then the host callback, each guarded (Log::guarded): the caller's
+    // mistake must not leave the task behind, and the host callback still runs.
     void callCaller(const std::shared_ptr<AutoRes>& handle);
     // Leaves the loader's task list and lets the next waiting load in.
     void finish();

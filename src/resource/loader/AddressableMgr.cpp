@@ -36,13 +36,6 @@ struct LoaderState {
 constinit engine::Owned<LoaderState> owned{"the asset loader", "resource::ResourceRuntime"};
 LoaderState& state() { return owned.current(); }
 
-LoadArguments argumentsOf(const std::string& address, const std::string& label, int32_t mode,
-                          const bridge::LuaValue& data, const bridge::LuaTable& table, const bridge::LuaFunction& func,
-                          const std::shared_ptr<engine::Transform>& trans, const AddressAction& action,
-                          const std::any& action_params) {
-    return LoadArguments{address, label, mode, data, table, func, trans, action, action_params};
-}
-
 }  // namespace
 
 engine::OwnedPart parts::loader() { return owned.create(); }
@@ -52,13 +45,6 @@ void AddressableMgr::registerTask(const std::shared_ptr<AddressBaseTask>& task) 
     task->taskKey_ = s.dicIdx++;
     task->taskSlot_ = s.m_tasklist.size();
     s.m_tasklist.push_back(task);
-}
-
-void AddressableMgr::loadAsset(const std::string& address, const std::string& label, int32_t mode,
-                               const bridge::LuaValue& data, const bridge::LuaTable& table,
-                               const bridge::LuaFunction& func, const std::shared_ptr<engine::Transform>& trans,
-                               const AddressAction& action, const std::any& action_params) {
-    loadAsset(argumentsOf(address, label, mode, data, table, func, trans, action, action_params));
 }
 
 void AddressableMgr::loadAsset(LoadArguments arguments) {
@@ -91,9 +77,7 @@ void AddressableMgr::releaseAsset(const std::shared_ptr<content::Request>& reque
 void AddressableMgr::releaseAsset(const std::shared_ptr<engine::Object>& object) { ResourcesManager::release(object); }
 
 std::optional<std::string> AddressableMgr::loadLua(const std::string& address) {
-    LoadArguments arguments;
-    arguments.address = address;
-    return state().lua_asset->load(std::move(arguments));
+    return state().lua_asset->load({.address = address});
 }
 
 void AddressableMgr::loadScene(const std::string& address, const std::string& label, int32_t mode,
@@ -103,7 +87,7 @@ void AddressableMgr::loadScene(const std::string& address, const std::string& la
     (void)mode;
     auto task = std::make_shared<AddressSceneTask>();
     registerTask(task);
-    task->load(argumentsOf(address, {}, 0, data, table, func, nullptr, nullptr, {}));
+    task->load({.address = address, .data = data, .table = table, .func = func});
 }
 
 void AddressableMgr::unloadScene(const std::string& address, const bridge::LuaTable& table,
@@ -121,12 +105,10 @@ void AddressableMgr::unloadScene(const std::string& address, const bridge::LuaTa
             return;
         }
         if (!func.isNil()) {
-            try {
+            engine::Log::guarded([&] {
                 if (!table.isNil()) func.call(table);
                 else func.call();
-            } catch (const std::exception& e) {
-                engine::Log::error(e.what());
-            }
+            }, "unknown exception in a scene unload's callback");
         }
         collectUnreferenced();
     });
@@ -141,8 +123,15 @@ void AddressableMgr::loadNextAsset() {
     WaitItem item = std::move(s.m_waitlist.front());
     s.m_waitlist.pop_front();
     engine::Log::info(fmt::format("loadNextAsset ;{}", s.m_waitlist.size()));
-    loadAsset(item.m_address, item.m_label, item.m_mode, item.m_data, item.m_table, item.m_func, item.m_trans,
-              item.m_action, item.m_action_params);
+    loadAsset({.address = item.m_address,
+               .label = std::move(item.m_label),
+               .mode = item.m_mode,
+               .data = std::move(item.m_data),
+               .table = std::move(item.m_table),
+               .func = std::move(item.m_func),
+               .trans = std::move(item.m_trans),
+               .action = std::move(item.m_action),
+               .action_params = std::move(item.m_action_params)});
 }
 
 void AddressableMgr::removeTask(const AddressBaseTask* curtask) {

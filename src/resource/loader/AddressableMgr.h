@@ -37,13 +37,9 @@ public:
     static constexpr int32_t TASK_MAX_COUNT = 0;
 
     // A label makes a label task; otherwise a single task, with no label and mode 0. The
-    // mode has no further effect.
-    static void loadAsset(const std::string& address, const std::string& label, int32_t mode,
-                          const bridge::LuaValue& data, const bridge::LuaTable& table, const bridge::LuaFunction& func,
-                          const std::shared_ptr<engine::Transform>& trans, const AddressAction& action,
-                          const std::any& action_params);
-    // The same with the arguments handed over whole (no copies of the address or the Lua
-    // values on the way to the task).
+    // mode has no further effect. The arguments are handed over whole (no copies of the
+    // address or the Lua values on the way to the task), named where they are given:
+    //   loadAsset({.label = "shader", .mode = 3, .action = done});
     static void loadAsset(LoadArguments arguments);
     // Synchronous: the loaded asset or the new instance. For an address missing from the
     // catalogue the handle stands for nothing (its sign has no request).

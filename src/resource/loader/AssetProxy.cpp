@@ -34,14 +34,12 @@ void AssetProxy::SetLoadingPriority(int level) {
 
 void AssetProxy::Load(std::string_view name, bridge::LuaValue data, bridge::LuaFunction func, bridge::LuaTable table,
                       std::shared_ptr<engine::Transform> trans) {
-    LoadArguments arguments;
-    arguments.address = name;
-    arguments.mode = 3;
-    arguments.data = std::move(data);
-    arguments.table = std::move(table);
-    arguments.func = std::move(func);
-    arguments.trans = std::move(trans);
-    AddressableMgr::loadAsset(std::move(arguments));
+    AddressableMgr::loadAsset({.address = name,
+                               .mode = 3,
+                               .data = std::move(data),
+                               .table = std::move(table),
+                               .func = std::move(func),
+                               .trans = std::move(trans)});
 }
 
 void AssetProxy::Load(std::string_view name, bridge::LuaValue data, bridge::LuaFunction func,

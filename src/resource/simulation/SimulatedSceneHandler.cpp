@@ -6,7 +6,7 @@
 #include "content/scene/SceneRequest.h"
 #include "engine/bundle/ObjectTreeBuilder.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 #include "resource/simulation/SimulatedCompiler.h"
 
 namespace resource {
@@ -53,9 +53,9 @@ private:
 template <class Load>
 auto withSceneOf(const std::string& address, Load load) {
     auto loader = std::make_shared<SourceSceneLoader>(address);
-    engine::SceneManager::addLoader(loader);
+    engine::Scenes::addLoader(loader);
     auto result = load();
-    engine::SceneManager::removeLoader(loader);
+    engine::Scenes::removeLoader(loader);
     return result;
 }
 
@@ -67,17 +67,17 @@ engine::LoadSceneMode modeOf(const content::SceneRequest& request) {
 
 std::shared_ptr<engine::AsyncOperation> SimulatedSceneHandler::loadSceneAsync(content::SceneRequest& request) {
     return withSceneOf(request.path,
-                       [&] { return engine::SceneManager::loadSceneAsync(request.path, modeOf(request)); });
+                       [&] { return engine::Scenes::loadSceneAsync(request.path, modeOf(request)); });
 }
 
 void SimulatedSceneHandler::waitForCompletion(content::SceneRequest& request) {
     // As with bundles: a load the engine has begun completes in a later frame.
     if (request._loadAsync) return;
     engine::Scene loaded;
-    int subscription = engine::SceneManager::sceneLoaded().subscribe(
+    int subscription = engine::Scenes::sceneLoaded().subscribe(
         [&loaded](engine::Scene scene, engine::LoadSceneMode) { loaded = scene; });
-    const bool ok = withSceneOf(request.path, [&] { return engine::SceneManager::loadScene(request.path, modeOf(request)); });
-    engine::SceneManager::sceneLoaded().unsubscribe(subscription);
+    const bool ok = withSceneOf(request.path, [&] { return engine::Scenes::loadScene(request.path, modeOf(request)); });
+    engine::Scenes::sceneLoaded().unsubscribe(subscription);
     if (!ok) {
         request.setResult(content::Request::EResult::Failed, "scene is null");
         return;

@@ -177,8 +177,9 @@ engine::Routine HotUpdate::handOverAfterShaders() {
     cutTime = 0;
     // Shared with the loader: the screen may be gone when the label completes.
     auto shadersDone = std::make_shared<bool>(false);
-    AddressableMgr::loadAsset({}, "shader", 3, {}, {}, {}, nullptr,
-                              [shadersDone](const std::shared_ptr<AutoRes>&, const std::any&) { *shadersDone = true; }, {});
+    AddressableMgr::loadAsset({.label = "shader",
+                               .mode = 3,
+                               .action = [shadersDone](const std::shared_ptr<AutoRes>&, const std::any&) { *shadersDone = true; }});
     co_await finishBar(texts::kLoading, proSeconds);
     // The condition captures only a plain pointer (the flag stays alive in this frame): GCC 12
     // destroys non-trivial captures of a lambda temporary in a co_await twice.

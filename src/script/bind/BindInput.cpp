@@ -12,8 +12,8 @@
 #include "script/bind/Bindings.h"
 #include "script/bind/ValueTypes.h"
 #include "bridge/Binder.h"
+#include "bridge/CFunctions.h"
 #include "bridge/Registry.h"
-#include "util/lua/CatchHostErrors.h"
 
 namespace bridge {
 template <>
@@ -55,7 +55,7 @@ int indexWithItems(lua_State* L) {
             lua_pushnil(L);
             return 1;
         }
-        return util::catchHostErrors(L, [&] {  // the copy handed to Lua is allocated
+        return bridge::catchHostErrors(L, [&] {  // the copy handed to Lua is allocated
             bridge::push(L, (*list)[static_cast<size_t>(n)]);
             return 1;
         });

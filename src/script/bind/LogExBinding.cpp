@@ -25,14 +25,12 @@ public:
 
 private:
     void invoke(const char* name, std::vector<bridge::LuaValue> args) {
-        try {
+        engine::Log::guarded([&] {
             bridge::LuaFunction f = table_.getFunction(name);
             if (f.isNil()) return;
             args.insert(args.begin(), bridge::LuaValue(table_));
             f.invoke(args);
-        } catch (const std::exception& e) {
-            engine::Log::error(std::string("LogEx handler ") + name + " failed: " + e.what());
-        }
+        }, "unknown exception in a LogEx handler");
     }
     bridge::LuaTable table_;
 };

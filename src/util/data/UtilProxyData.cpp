@@ -39,13 +39,8 @@ std::string_view unreadBytes(const TBinaryData& bin) {
 void reportSaveFailure(const std::string& error) {
     engine::Log::info("save fail:");
     engine::Log::info(error);
-    auto& handler = state().diskFull;
-    try {
-        if (handler) handler();
-    } catch (const std::exception& e) {
-        // The save already failed; the notification failing too must not reach the caller.
-        engine::Log::error(std::string("disk_is_full: ") + e.what());
-    }
+    // The save already failed; the notification failing too must not reach the caller.
+    if (auto& handler = state().diskFull) engine::Log::guarded(handler, "unknown exception in disk_is_full");
 }
 
 // Makes `target` adopt the bytes: read position 0, write position at their length.

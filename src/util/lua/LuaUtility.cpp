@@ -4,7 +4,6 @@
 
 #include "bridge/CFunctions.h"
 #include "bridge/TypeInfo.h"
-#include "util/lua/CatchHostErrors.h"
 #include "util/toolbox/CoreUtility.h"
 
 namespace util {
@@ -62,7 +61,7 @@ int isType(lua_State* L) {
     size_t length = 0;
     const char* text = lua_tolstring(L, 2, &length);
     if (!text) return luaL_error(L, "invalid arguments to method: UtilProxy.IsType");
-    return util::catchHostErrors(L, [&] {
+    return bridge::catchHostErrors(L, [&] {
         const std::string name(text, length);
         int result = -1;
         if (bridge::Box* box = bridge::toBox(L, 1)) {
@@ -83,7 +82,7 @@ int isType(lua_State* L) {
 
 int getTime(lua_State* L) {
     bridge::checkArgCount(L, 0);
-    return util::catchHostErrors(L, [L] {
+    return bridge::catchHostErrors(L, [L] {
         lua_pushnumber(L, CoreUtility::GetCurrentTimeDouble());
         return 1;
     });

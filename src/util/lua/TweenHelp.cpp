@@ -4,9 +4,9 @@
 
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "bridge/CFunctions.h"
 #include "bridge/Registry.h"
 #include "bridge/TypeInfo.h"
-#include "util/lua/CatchHostErrors.h"
 #include "util/tween/SafeTween.h"
 
 namespace util {
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int luaGlobalsIndex = -10002;
 
-// The tween is made and pushed by C++ code that may throw (allocation): see catchHostErrors.
+// The tween is made and pushed by C++ code that may throw (allocation): see bridge::catchHostErrors.
 int doScale(lua_State* L) {
     bool fits = lua_gettop(L) == 3 && lua_type(L, 3) == LUA_TNUMBER;
     engine::Transform* target = nullptr;
@@ -29,7 +29,7 @@ int doScale(lua_State* L) {
     const glm::vec3* byVector = fits && !byNumber ? bridge::toObject<glm::vec3>(L, 2) : nullptr;
     if (!byNumber && !byVector) return luaL_error(L, "invalid arguments to method: TweenHelp.DOScale");
     const auto duration = static_cast<float>(lua_tonumber(L, 3));
-    return catchHostErrors(L, [&] {
+    return bridge::catchHostErrors(L, [&] {
         const glm::vec3 end = byVector ? *byVector : glm::vec3(static_cast<float>(lua_tonumber(L, 2)));
         bridge::pushObject(L, SafeTween::DOScale(target, end, duration));
         return 1;

@@ -17,7 +17,7 @@ class GameObject;
 
 enum class LoadSceneMode { Single, Additive };
 
-class SceneManager {
+class Scenes {
 public:
     // An empty loaded scene. Refused (logged, invalid scene) when the name is empty or a
     // loaded scene already has it. When no scene is active it becomes the active one.

@@ -1,4 +1,4 @@
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/Scenes.h"
 
 #include <algorithm>
 #include <map>
@@ -15,7 +15,7 @@ namespace engine {
 
 using scene_detail::SceneRecord;
 
-struct SceneManager::Pending {
+struct Scenes::Pending {
     std::shared_ptr<AsyncOperation> operation;
     SceneInfo info;
     std::unique_ptr<SceneContent> content;
@@ -37,7 +37,7 @@ struct State {
     int persistent = 0;
     int building = 0;
     std::vector<std::shared_ptr<SceneLoader>> loaders;
-    std::vector<std::unique_ptr<SceneManager::Pending>> pending;
+    std::vector<std::unique_ptr<Scenes::Pending>> pending;
     Event<Scene, Scene> activeSceneChanged;
     Event<Scene, LoadSceneMode> sceneLoaded;
     Event<Scene> sceneUnloaded;
@@ -52,7 +52,7 @@ struct State {
     }
 };
 
-constinit Owned<State> owned{"the scene manager", "engine::EngineRuntime"};
+constinit Owned<State> owned{"the scene registry (engine::Scenes)", "engine::EngineRuntime"};
 State& state() { return owned.current(); }
 
 SceneRecord& newRecord(std::string name, std::string path, int buildIndex) {
@@ -165,7 +165,7 @@ void scene_detail::removeRoot(SceneRecord& scene, const GameObject* object) {
     if (it != scene.roots.end()) scene.roots.erase(it);
 }
 
-Scene SceneManager::createScene(std::string name, std::string path) {
+Scene Scenes::createScene(std::string name, std::string path) {
     if (name.empty()) {
         Log::error("Cannot create a scene without a name.");
         return {};
@@ -181,24 +181,24 @@ Scene SceneManager::createScene(std::string name, std::string path) {
     return Scene(record.handle);
 }
 
-Scene SceneManager::activeScene() { return Scene(state().active); }
+Scene Scenes::activeScene() { return Scene(state().active); }
 
-bool SceneManager::setActiveScene(Scene scene) {
+bool Scenes::setActiveScene(Scene scene) {
     auto* r = loadedRecord(scene);
     if (!r || r->persistent || r->building) return false;
     changeActive(r->handle);
     return true;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(state().loaded.size()); }
+int Scenes::sceneCount() { return static_cast<int>(state().loaded.size()); }
 
-Scene SceneManager::sceneAt(int index) {
+Scene Scenes::sceneAt(int index) {
     auto& loaded = state().loaded;
     if (index < 0 || index >= static_cast<int>(loaded.size())) return {};
     return Scene(loaded[index]);
 }
 
-Scene SceneManager::getSceneByName(std::string_view name) {
+Scene Scenes::getSceneByName(std::string_view name) {
     for (int handle : state().loaded) {
         auto* r = scene_detail::record(handle);
         if (r && r->name == name) return Scene(handle);
@@ -206,7 +206,7 @@ Scene SceneManager::getSceneByName(std::string_view name) {
     return {};
 }
 
-Scene SceneManager::getSceneByPath(std::string_view path) {
+Scene Scenes::getSceneByPath(std::string_view path) {
     if (path.empty()) return {};
     for (int handle : state().loaded) {
         auto* r = scene_detail::record(handle);
@@ -215,13 +215,13 @@ Scene SceneManager::getSceneByPath(std::string_view path) {
     return {};
 }
 
-Scene SceneManager::dontDestroyOnLoadScene() { return Scene(scene_detail::persistentScene().handle); }
+Scene Scenes::dontDestroyOnLoadScene() { return Scene(scene_detail::persistentScene().handle); }
 
-Event<Scene, Scene>& SceneManager::activeSceneChanged() { return state().activeSceneChanged; }
-Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return state().sceneLoaded; }
-Event<Scene>& SceneManager::sceneUnloaded() { return state().sceneUnloaded; }
+Event<Scene, Scene>& Scenes::activeSceneChanged() { return state().activeSceneChanged; }
+Event<Scene, LoadSceneMode>& Scenes::sceneLoaded() { return state().sceneLoaded; }
+Event<Scene>& Scenes::sceneUnloaded() { return state().sceneUnloaded; }
 
-bool SceneManager::moveGameObjectToScene(GameObject& object, Scene scene) {
+bool Scenes::moveGameObjectToScene(GameObject& object, Scene scene) {
     auto* target = loadedRecord(scene);
     if (object.isDestroyed() || !target) {
         Log::error("moveGameObjectToScene: the object or the target scene is not valid.");
@@ -244,7 +244,7 @@ bool SceneManager::moveGameObjectToScene(GameObject& object, Scene scene) {
     return true;
 }
 
-bool SceneManager::unloadScene(Scene scene) {
+bool Scenes::unloadScene(Scene scene) {
     auto* r = scene_detail::record(scene.handle());
     if (!r || r->unloaded || r->persistent || r->building) {
         Log::error("Scene to unload is invalid");
@@ -253,7 +253,7 @@ bool SceneManager::unloadScene(Scene scene) {
     return unloadRecord(*r, true);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::unloadSceneAsync(Scene scene) {
+std::shared_ptr<AsyncOperation> Scenes::unloadSceneAsync(Scene scene) {
     auto* r = scene_detail::record(scene.handle());
     if (!r || r->unloaded || r->persistent || r->building) {
         Log::error("Scene to unload is invalid");
@@ -268,13 +268,13 @@ std::shared_ptr<AsyncOperation> SceneManager::unloadSceneAsync(Scene scene) {
     return operation;
 }
 
-void SceneManager::addLoader(std::shared_ptr<SceneLoader> loader) {
+void Scenes::addLoader(std::shared_ptr<SceneLoader> loader) {
     if (loader) state().loaders.push_back(std::move(loader));
 }
 
-void SceneManager::removeLoader(const std::shared_ptr<SceneLoader>& loader) { std::erase(state().loaders, loader); }
+void Scenes::removeLoader(const std::shared_ptr<SceneLoader>& loader) { std::erase(state().loaders, loader); }
 
-std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> Scenes::loadSceneAsync(std::string_view nameOrPath, LoadSceneMode mode) {
     auto found = findScene(nameOrPath);
     if (!found) return nullptr;
     auto content = found->second->open(found->first);
@@ -292,7 +292,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
     return operation;
 }
 
-bool SceneManager::loadScene(std::string_view nameOrPath, LoadSceneMode mode) {
+bool Scenes::loadScene(std::string_view nameOrPath, LoadSceneMode mode) {
     auto found = findScene(nameOrPath);
     if (!found) return false;
     Pending pending;
@@ -309,7 +309,7 @@ bool SceneManager::loadScene(std::string_view nameOrPath, LoadSceneMode mode) {
     return true;
 }
 
-void SceneManager::activate(Pending& pending) {
+void Scenes::activate(Pending& pending) {
     auto& s = state();
     if (pending.mode == LoadSceneMode::Single) {
         for (int handle : std::vector(s.loaded))
@@ -334,7 +334,7 @@ void SceneManager::activate(Pending& pending) {
     pending.operation->finish(Scene(handle));
 }
 
-void SceneManager::update() {
+void Scenes::update() {
     auto& s = state();
     // Operations finish in order: one that cannot finish yet holds back those behind it.
     // Operations queued by completion handlers wait for the next frame.
@@ -361,6 +361,6 @@ void SceneManager::update() {
     std::erase_if(s.pending, [](const auto& p) { return p->operation->isDone(); });
 }
 
-size_t SceneManager::pendingOperations() { return state().pending.size(); }
+size_t Scenes::pendingOperations() { return state().pending.size(); }
 
 }  // namespace engine
