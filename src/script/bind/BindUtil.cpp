@@ -10,6 +10,7 @@
 #include "script/bind/LogExBinding.h"
 #include "script/bind/ValueTypes.h"
 #include "bridge/Binder.h"
+#include "bridge/vm/Lua.h"
 #include "util/data/UtilProxy.h"
 
 namespace script {
@@ -120,6 +121,11 @@ void bindUtil(lua_State* L) {
     bindNavMeshSurface(engineModule);
     bindUtilProxy(root);
     bindLogEx(root);
+    // The scripts hear about a failed save through their global "disk_is_full", in the
+    // process's VM while it runs (a missing function is only logged by the VM facade).
+    UtilProxy::setDiskFullHandler([] {
+        if (Lua::raw()) Lua::Call("disk_is_full");
+    });
 }
 
 }  // namespace script

@@ -2,6 +2,8 @@
 
 #include "engine/app/Application.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/LuaUtility.h"
+#include "script/bind/TweenHelp.h"
 #include "bridge/Bridge.h"
 #include "script/lib/BlobBufferGlue.h"
 #include "script/lib/LuaBitOp32.h"
@@ -11,8 +13,6 @@
 #include "script/startup/HostLibraryApi.h"
 #include "script/startup/RegisterCSFunctionGlobal.h"
 #include "bridge/vm/Lua.h"
-#include "util/lua/LuaUtility.h"
-#include "util/lua/TweenHelp.h"
 
 namespace script {
 namespace {
@@ -76,8 +76,8 @@ void LuaHelper::InitLuaVM() {
     Lua::FileReader = [this](const std::string& name) { return LoadLuaAsset(name); };
     Lua::SourceName = [this](const std::string& name) { return chunkSourceName(name); };
     Lua::Initialize();
-    registerLibrary(state, util::LuaUtility::Init);
-    util::TweenHelp::Init(state);
+    registerLibrary(state, LuaUtility::Init);
+    TweenHelp::Init(state);
     describeHostLibraries();
     Application::setBackgroundLoadingPriority(ThreadPriority::High);
 }

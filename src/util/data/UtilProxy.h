@@ -4,8 +4,9 @@
 // few pass-throughs to the engine and the UI toolkit. Static; main thread only.
 //
 // Local data lives in the application's persistent data directory (see DataFiles.h).
-// A failed save is reported as "save fail:" on the information log and through the
-// script global "disk_is_full" (the handler below); it never reaches the caller.
+// A failed save is reported as "save fail:" on the information log and to the disk-full
+// handler (the scripts' global "disk_is_full", which their binding installs); it never
+// reaches the caller.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,7 +35,7 @@ public:
     static Buffer readLevelData(const std::string& _key);
     static void clearLevelData(const std::string& _key);
 
-    // What a failed save calls; by default the script global "disk_is_full".
+    // What a failed save calls (none at start).
     static void setDiskFullHandler(std::function<void()> handler);
 
     // --- device and application

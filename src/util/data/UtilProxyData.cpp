@@ -5,23 +5,16 @@
 #include "engine/log/Log.h"
 #include "util/data/DataFiles.h"
 #include "util/data/UtilProxy.h"
-#include "bridge/vm/Lua.h"
 
 namespace util {
 namespace {
 
 using serialize::TBinaryData;
 
-// The scripts hear about a failed save through their global "disk_is_full" (a missing
-// function is only logged by the VM facade).
-void callDiskIsFull() {
-    if (script::Lua::raw()) script::Lua::Call("disk_is_full");
-}
-
 struct DataState {
     std::shared_ptr<TBinaryData> rval = std::make_shared<TBinaryData>(1);
     std::shared_ptr<TBinaryData> level_val = std::make_shared<TBinaryData>(1);
-    std::function<void()> diskFull = callDiskIsFull;
+    std::function<void()> diskFull;
 };
 
 DataState& state() {

@@ -6,11 +6,11 @@
 // tween classes must be bound first.
 #include <lua.hpp>
 
-namespace util {
+namespace script {
 
 class TweenHelp {
 public:
     static void Init(lua_State* state);
 };
 
-}  // namespace util
+}  // namespace script

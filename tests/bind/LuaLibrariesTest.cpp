@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bridge/CFunctions.h"
-#include "util/lua/LuaUtility.h"
+#include "script/bind/LuaUtility.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class LuaLibrariesTest : public ::testing::Test {
 protected:
     LuaLibrariesTest() : L(luaL_newstate()) {
         luaL_openlibs(L);
-        util::LuaUtility::Init(L);
+        script::LuaUtility::Init(L);
     }
     ~LuaLibrariesTest() override { lua_close(L); }
 

@@ -1,4 +1,4 @@
-#include "util/lua/LuaUtility.h"
+#include "script/bind/LuaUtility.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "bridge/TypeInfo.h"
 #include "util/toolbox/CoreUtility.h"
 
-namespace util {
+namespace script {
 namespace {
 
 constexpr int luaGlobalsIndex = -10002;  // LUA_GLOBALSINDEX of the Lua 5.1 API
@@ -83,7 +83,7 @@ int isType(lua_State* L) {
 int getTime(lua_State* L) {
     bridge::checkArgCount(L, 0);
     return bridge::catchHostErrors(L, [L] {
-        lua_pushnumber(L, CoreUtility::GetCurrentTimeDouble());
+        lua_pushnumber(L, util::CoreUtility::GetCurrentTimeDouble());
         return 1;
     });
 }
@@ -119,4 +119,4 @@ void LuaUtility::Init(lua_State* L) {
     lua_settop(L, top);
 }
 
-}  // namespace util
+}  // namespace script

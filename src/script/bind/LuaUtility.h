@@ -5,11 +5,11 @@
 // started; the state check against the VM facade is the caller's (registerLibrary).
 #include <lua.hpp>
 
-namespace util {
+namespace script {
 
 class LuaUtility {
 public:
     static void Init(lua_State* state);
 };
 
-}  // namespace util
+}  // namespace script

@@ -1,4 +1,4 @@
-#include "util/lua/TweenHelp.h"
+#include "script/bind/TweenHelp.h"
 
 #include <glm/glm.hpp>
 
@@ -9,7 +9,7 @@
 #include "bridge/TypeInfo.h"
 #include "util/tween/SafeTween.h"
 
-namespace util {
+namespace script {
 namespace {
 
 constexpr int luaGlobalsIndex = -10002;
@@ -31,7 +31,7 @@ int doScale(lua_State* L) {
     const auto duration = static_cast<float>(lua_tonumber(L, 3));
     return bridge::catchHostErrors(L, [&] {
         const glm::vec3 end = byVector ? *byVector : glm::vec3(static_cast<float>(lua_tonumber(L, 2)));
-        bridge::pushObject(L, SafeTween::DOScale(target, end, duration));
+        bridge::pushObject(L, util::SafeTween::DOScale(target, end, duration));
         return 1;
     });
 }
@@ -60,4 +60,4 @@ void TweenHelp::Init(lua_State* L) {
     lua_settop(L, top);
 }
 
-}  // namespace util
+}  // namespace script
