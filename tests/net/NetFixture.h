@@ -1,41 +1,30 @@
 #pragma once
-// An engine with the fake web transport and a Lua state for the tables and callbacks that
-// scripts hand to the HTTP service. Callbacks record their arguments in the global "calls".
+// An engine with the fake web transport. Recording callbacks note each reply, tagged, in
+// `calls` ("tag|reply", "tag|nil" for a failure).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
-#include "bridge/BridgeRuntime.h"
-#include "bridge/LuaState.h"
+#include "net/web/RequestInfo.h"
 #include "support/EngineTest.h"
 
 class NetTest : public EngineTest {
 protected:
-    NetTest() {
-        runtimes.add<bridge::BridgeRuntime>();  // the script error report the callbacks' guard feeds
-        engine::WebRequests::setTransport(fake);
-        lua.doString("calls = {}");
-    }
-    // Requests end while the callbacks' VM is still there.
+    NetTest() { engine::WebRequests::setTransport(fake); }
+    // Requests end while their recorders can still note them.
     ~NetTest() override { engine::WebRequests::abortAll(); }
 
-    bridge::LuaValue eval(const std::string& code) {
-        auto results = lua.doString("return " + code);
-        return results.empty() ? bridge::LuaValue() : results.front();
+    net::RequestCallback recorder(const std::string& tag = "cb") {
+        return [this, tag](const std::optional<std::string>& reply) { notes.push_back(tag + "|" + reply.value_or("nil")); };
     }
-    bridge::LuaTable table(const std::string& code) { return eval(code).asTable(); }
-    // A callback that appends its arguments, joined by "|" (nil as "nil"), to `calls`.
-    bridge::LuaFunction recorder(const std::string& tag = "cb") {
-        return eval("function(...) local parts = {'" + tag + "'} for i = 1, select('#', ...) do "
-                    "local v = select(i, ...) parts[#parts + 1] = type(v) == 'table' and (v.name or 'table') "
-                    "or tostring(v) end calls[#calls + 1] = table.concat(parts, '|') end")
-            .asFunction();
-    }
-    std::string calls() {
-        return eval("table.concat(calls, ';')").asString();
+    std::string calls() const {
+        std::string joined;
+        for (const auto& note : notes) joined += (joined.empty() ? "" : ";") + note;
+        return joined;
     }
 
     std::shared_ptr<engine::FakeWebTransport> fake = std::make_shared<engine::FakeWebTransport>();
-    bridge::LuaState lua;
+    std::vector<std::string> notes;
 };

@@ -8,30 +8,27 @@
 
 namespace net {
 
-void WebRequestBase::send(std::string url, bridge::LuaTable tab, bridge::LuaFunction call, bridge::LuaTable self,
-                          bridge::LuaValue callParam, ERequestMode mode) {
+void WebRequestBase::send(std::string url, RequestFields tab, RequestCallback call, ERequestMode mode) {
     // The transport reads the URL as a C string: past a NUL it would send another request.
     if (url.find('\0') != std::string::npos)
         throw std::invalid_argument("WebRequestProxy: the URL holds a NUL byte; nothing is sent");
     if (mode == ERequestMode::Get) url = urlSplic(url, tab);
-    questInfos.push_back(std::make_shared<RequestInfo>(std::move(url), std::move(tab), std::move(call),
-                                                       std::move(self), std::move(callParam), mode));
+    questInfos.push_back(std::make_shared<RequestInfo>(std::move(url), std::move(tab), std::move(call), mode));
     if (!curRequestInfo) requestNextInfo();
 }
 
-std::string WebRequestBase::urlSplic(const std::string& url, const bridge::LuaTable& table) {
+std::string WebRequestBase::urlSplic(const std::string& url, const RequestFields& table) {
     return url + "?" + tableSplic(table, "&");
 }
 
-std::string WebRequestBase::tableSplic(const bridge::LuaTable& table, const std::string& splic) {
-    if (table.isNil()) return "";
+std::string WebRequestBase::tableSplic(const RequestFields& table, const std::string& splic) {
     std::string text;
-    table.forEachPair([&](const bridge::LuaValue& key, const bridge::LuaValue& value) {
+    for (const auto& [key, value] : table) {
         text += splic;
-        text += engine::escapeUrlComponent(requestText(key));
+        text += engine::escapeUrlComponent(key);
         text += "=";
-        text += engine::escapeUrlComponent(requestText(value));
-    });
+        text += engine::escapeUrlComponent(value);
+    }
     if (!text.empty()) text.erase(0, splic.size());
     return text;
 }
@@ -55,8 +52,8 @@ engine::Routine WebRequestBase::webRequest(std::shared_ptr<RequestInfo> info) {
                                                       : engine::WebRequest::post(info->url, info->wwwForm);
     request->send();
     co_await request;
-    bridge::LuaValue reply;
-    if (request->isSuccess()) reply = bridge::LuaValue(request->text());
+    std::optional<std::string> reply;
+    if (request->isSuccess()) reply = request->text();
     // A failing callback must not stop the queue.
     engine::Log::guarded([&] { info->callBack(reply); }, "unknown exception in a WebRequestProxy callback");
     if (curRequestInfo == info) curRequestInfo.reset();

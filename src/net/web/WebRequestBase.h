@@ -28,15 +28,14 @@ public:
     const char* typeName() const override { return kTypeName; }
 
     // A URL holding a NUL byte is refused (std::invalid_argument) and nothing is queued.
-    void send(std::string url, bridge::LuaTable tab, bridge::LuaFunction call, bridge::LuaTable self,
-              bridge::LuaValue callParam, ERequestMode mode);
+    void send(std::string url, RequestFields tab, RequestCallback call, ERequestMode mode);
     // Starts the waiting routine for the current request.
     void send(const std::string& url) override;
 
     // url + "?" + tableSplic(table, "&").
-    static std::string urlSplic(const std::string& url, const bridge::LuaTable& table);
+    static std::string urlSplic(const std::string& url, const RequestFields& table);
     // key=value pairs in the table's order, percent-encoded, joined by `splic`.
-    static std::string tableSplic(const bridge::LuaTable& table, const std::string& splic);
+    static std::string tableSplic(const RequestFields& table, const std::string& splic);
 
     void requestNextInfo();
 

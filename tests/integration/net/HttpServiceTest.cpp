@@ -8,7 +8,6 @@
 #include "engine/web/WebRequests.h"
 #include "net/web/WebRequestBase.h"
 #include "net/web/WebRequestProxy.h"
-#include "bridge/LuaState.h"
 #include "support/EngineTest.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
@@ -19,26 +18,12 @@ using net::WebRequestProxy;
 
 class HttpServiceTest : public EngineTest {
 protected:
-    HttpServiceTest() { lua.doString("calls = {}"); }
     ~HttpServiceTest() override { engine::WebRequests::abortAll(); }
 
-    bridge::LuaValue eval(const std::string& code) { return lua.doString("return " + code).at(0); }
-    bridge::LuaTable table(const std::string& code) {
-        auto v = eval(code);
-        return v.isNil() ? bridge::LuaTable() : v.asTable();
+    net::RequestCallback recorder(const std::string& tag) {
+        return [this, tag](const std::optional<std::string>& reply) { replies.push_back(tag + "=" + reply.value_or("nil")); };
     }
-    bridge::LuaFunction recorder(const std::string& tag) {
-        return eval("function(reply) calls[#calls + 1] = '" + tag + "=' .. tostring(reply) end").asFunction();
-    }
-    std::vector<std::string> calls() {
-        std::vector<std::string> out;
-        for (int i = 1;; ++i) {
-            auto v = lua.doString("return calls[" + std::to_string(i) + "]");
-            if (v.empty() || v[0].isNil()) break;
-            out.push_back(v[0].asString());
-        }
-        return out;
-    }
+    const std::vector<std::string>& calls() const { return replies; }
     // Frames until `count` callbacks have run (the transfers run on the transport's thread).
     bool runUntilCalls(size_t count) {
         for (int i = 0; i < 3000; ++i) {
@@ -48,11 +33,11 @@ protected:
         }
         return false;
     }
-    void get(const std::string& url, const std::string& data, const std::string& tag) {
-        WebRequestProxy::sendGet(url, table(data), recorder(tag), bridge::LuaTable(), bridge::LuaValue());
+    void get(const std::string& url, net::RequestFields data, const std::string& tag) {
+        WebRequestProxy::sendGet(url, std::move(data), recorder(tag));
     }
 
-    bridge::LuaState lua;
+    std::vector<std::string> replies;
 };
 
 FaultServer echoServer() {
@@ -67,12 +52,12 @@ TEST_F(HttpServiceTest, QueryEncodingAndPostForms) {
         connection.sendResponse(200, "OK", {}, request.method + " " + request.target + " [" + request.body + "] " +
                                                    request.header("Content-Type"));
     });
-    get(echo.url("/q"), "{text = 'a b&c'}", "spaces");
-    get(echo.url("/q"), "{}", "empty");
-    WebRequestProxy::sendPost(echo.url("/form"), table("{user = 'a b'}"), recorder("form"));
-    WebRequestProxy::sendPost(echo.url("/form"), bridge::LuaTable(), recorder("none"));
+    get(echo.url("/q"), {{"text", "a b&c"}}, "spaces");
+    get(echo.url("/q"), {}, "empty");
+    WebRequestProxy::sendPost(echo.url("/form"), {{"user", "a b"}}, recorder("form"));
+    WebRequestProxy::sendPost(echo.url("/form"), {}, recorder("none"));
     ASSERT_TRUE(runUntilCalls(4));
-    auto seen = calls();
+    const auto& seen = calls();
     EXPECT_EQ(seen[0], "spaces=GET /q?text=a%20b%26c [] ");
     EXPECT_EQ(seen[1], "empty=GET /q? [] ");
     EXPECT_EQ(seen[2], "form=POST /form [user=a+b] application/x-www-form-urlencoded");
@@ -84,9 +69,9 @@ TEST_F(HttpServiceTest, ErrorStatusGivesNilAndRequestsRunInOrder) {
     ASSERT_TRUE(nginx.running()) << nginx.failure();
     nginx.writeFile("one.txt", "first");
     nginx.writeFile("two.txt", "second");
-    get(nginx.url("/one.txt"), "{}", "one");
-    get(nginx.url("/missing.txt"), "{}", "missing");
-    get(nginx.url("/two.txt"), "{}", "two");
+    get(nginx.url("/one.txt"), {}, "one");
+    get(nginx.url("/missing.txt"), {}, "missing");
+    get(nginx.url("/two.txt"), {}, "two");
     // Only one request is in flight at a time.
     EXPECT_EQ(net::WebRequestBase::Instance()->waiting(), 2u);
     ASSERT_TRUE(runUntilCalls(3));
@@ -95,8 +80,8 @@ TEST_F(HttpServiceTest, ErrorStatusGivesNilAndRequestsRunInOrder) {
 
 TEST_F(HttpServiceTest, SecondRequestStartsOnlyAfterTheFirstCallback) {
     FaultServer echo = echoServer();
-    get(echo.url("/a"), "{}", "a");
-    get(echo.url("/b"), "{}", "b");
+    get(echo.url("/a"), {}, "a");
+    get(echo.url("/b"), {}, "b");
     // Until the first callback has run, the server has seen the first request only.
     for (int i = 0; i < 3000 && calls().empty(); ++i) {
         ASSERT_LE(echo.requests().size(), 1u);
@@ -118,14 +103,14 @@ TEST_F(HttpServiceTest, AnUnansweredRequestTimesOutAndTheQueueGoesOn) {
         if (request.target.starts_with("/hang")) connection.holdOpen();
         else connection.sendResponse(200, "OK", {}, "after");
     });
-    get(silent.url("/hang"), "{}", "hang");
-    get(silent.url("/next"), "{}", "next");
+    get(silent.url("/hang"), {}, "hang");
+    get(silent.url("/next"), {}, "next");
     ASSERT_TRUE(runUntilCalls(2));
     EXPECT_EQ(calls(), (std::vector<std::string>{"hang=nil", "next=after"}));
 }
 
 TEST_F(HttpServiceTest, RefusedConnectionGivesNil) {
-    get("http://127.0.0.1:" + std::to_string(FaultServer::unusedPort()) + "/x", "{}", "refused");
+    get("http://127.0.0.1:" + std::to_string(FaultServer::unusedPort()) + "/x", {}, "refused");
     ASSERT_TRUE(runUntilCalls(1));
     EXPECT_EQ(calls(), std::vector<std::string>{"refused=nil"});
 }
