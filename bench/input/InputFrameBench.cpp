@@ -16,6 +16,7 @@
 #include "engine/input/InputDevice.h"
 #include "engine/time/Time.h"
 #include "host/game/GameScene.h"
+#include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
 #include "input/InputRuntime.h"
@@ -104,6 +105,7 @@ void RecognizerWithScriptForwarding(benchmark::State& state) {
     )");
     host::GameScene::Instance().SetLuaPeer(script::Lua::luaState->getTable("game"));
     auto handler = input::InputHandler::Instance();
+    handler->setListener(std::make_shared<host::GameTableGestures>());
     handler->init();
     {
         Device device;

@@ -1,16 +1,9 @@
 #include "input/InputHandler.h"
 
 #include "engine/input/Input.h"
-#include "host/game/GameScene.h"
 #include "input/InputManager.h"
 
 namespace input {
-namespace {
-
-// The list itself goes to the scripts, as a host object.
-bridge::LuaValue asArgument(InputDataList& datas) { return bridge::LuaValue(datas.shared_from_this()); }
-
-}  // namespace
 
 void InputHandler::init() {
     if (inited) return;
@@ -28,20 +21,22 @@ void InputHandler::init() {
 }
 
 void InputHandler::Down(InputDataList& datas) {
-    if (engine::Input::isPointerOverUI()) return;
-    host::GameScene::Instance().si_down(asArgument(datas));
+    if (engine::Input::isPointerOverUI() || !listener_) return;
+    listener_->down(datas);
 }
 
 void InputHandler::Up(InputDataList& datas) {
-    if (engine::Input::isPointerOverUI()) return;
-    host::GameScene::Instance().si_up(asArgument(datas));
+    if (engine::Input::isPointerOverUI() || !listener_) return;
+    listener_->up(datas);
 }
 
 void InputHandler::Holding(InputDataList& datas) {
-    if (engine::Input::isPointerOverUI()) return;
-    host::GameScene::Instance().si_holding(asArgument(datas));
+    if (engine::Input::isPointerOverUI() || !listener_) return;
+    listener_->holding(datas);
 }
 
-void InputHandler::Sliding(InputDataList& datas) { host::GameScene::Instance().si_sliding(asArgument(datas)); }
+void InputHandler::Sliding(InputDataList& datas) {
+    if (listener_) listener_->sliding(datas);
+}
 
 }  // namespace input

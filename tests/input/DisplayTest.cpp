@@ -2,11 +2,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/ContentRuntime.h"
 #include "content/config/LauncherParam.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/ImmediateGui.h"
-#include "host/boot/Subsystems.h"
+#include "host/display/DisplayRuntime.h"
 #include "host/display/FrameRate.h"
 #include "host/display/LogSwitch.h"
 #include "host/display/ResolutionManager.h"
@@ -20,7 +21,10 @@ using host::ResolutionManager;
 
 class DisplayTest : public EngineTest {
 protected:
-    DisplayTest() { runtimes.add<host::Subsystems>(); }
+    DisplayTest() {
+        runtimes.add<content::ContentRuntime>();
+        runtimes.add<host::DisplayRuntime>();
+    }
 };
 
 TEST_F(DisplayTest, TheTableHoldsFullThreeQuarterAndHalfSizeRoundedToEven) {
@@ -95,7 +99,8 @@ TEST_F(DisplayTest, MemoryBelow4040MegabytesIsLowPerformance) {
 class FrameRateTest : public EngineTest {
 protected:
     FrameRateTest() {
-        runtimes.add<host::Subsystems>();
+        runtimes.add<content::ContentRuntime>();
+        runtimes.add<host::DisplayRuntime>();
         engine::Application::setDataPath("/nonexistent");  // default launcher parameters: not a release build
         content::LauncherParam::reload();
         engine::Screen::setSize(1000, 800);

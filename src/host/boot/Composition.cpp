@@ -3,6 +3,7 @@
 #include "host/boot/LauncherHooks.h"
 #include "host/display/DisplayComponentTypes.h"
 #include "host/display/ResolutionManager.h"
+#include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
 #include "util/gizmo/UtilComponentTypes.h"
@@ -15,7 +16,11 @@ void composeHost() {
     // Display settings and gestures.
     registerDisplayComponentTypes();
     hooks.initResolution = [] { ResolutionManager::init(0); };
-    hooks.initInput = [] { input::InputHandler::Instance()->init(); };
+    hooks.initInput = [] {
+        auto handler = input::InputHandler::Instance();
+        handler->setListener(std::make_shared<GameTableGestures>());
+        handler->init();
+    };
     hooks.gestureFrame = [] { input::InputManager::Update(); };
     hooks.teardownInput = [] {
         input::InputManager::Destory();
