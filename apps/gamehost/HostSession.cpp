@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "compile/lua/LuaChunkCompiler.h"
 #include "content/config/Assets.h"
 #include "content/config/Json.h"
 #include "content/config/LauncherParam.h"
@@ -127,7 +128,7 @@ void HostSession::prepareDevice() {
 
     if (!options_.simulateDir.empty()) {
         // No catalogue and no content update: addresses are files under the root.
-        resource::SimulationMode::start(options_.simulateDir);
+        resource::SimulationMode::start(options_.simulateDir, std::make_shared<pack::LuaScripts>());
         content::Assets::setHotUpdate(false);
         Application::setDataPath((fs::path(options_.simulateDir) / "Assets").string());
         script::LuaHelper::setAssetLoader([](const std::string& address) { return resource::SimulatedContent::read(address); });

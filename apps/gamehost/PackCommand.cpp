@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Commands.h"
+#include "compile/lua/LuaChunkCompiler.h"
 #include "engine/EngineRuntime.h"
 #include "pack/Packer.h"
 
@@ -26,7 +27,7 @@ void warnUnselected(const std::string& sourceDir, const std::vector<std::string>
 int packTree(const std::string& sourceDir, const std::string& outputDir, const std::string& descriptionFile,
              const std::string& signKeyFile) {
     engine::EngineRuntime engine;  // the packer reads the engine's wall clock
-    pack::PackResult result = pack::packContent({sourceDir, outputDir, descriptionFile, signKeyFile});
+    pack::PackResult result = pack::packContent({sourceDir, outputDir, descriptionFile, signKeyFile}, pack::LuaScripts());
     if (!result.ok) {
         std::cerr << "gamehost pack: " << result.error << "\n";
         return 1;

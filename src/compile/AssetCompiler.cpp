@@ -5,17 +5,18 @@
 
 #include <fmt/format.h>
 
-#include "compile/LuaChunkCompiler.h"
 #include "compile/PackError.h"
 #include "compile/RecordCompiler.h"
+#include "compile/ScriptCompiler.h"
 #include "compile/SourceLookup.h"
 
 namespace pack {
 namespace {
 
-std::string compileScript(const PlannedAsset& asset, const SourceLookup& sources, bool bytecode) {
+std::string compileScript(const PlannedAsset& asset, const SourceLookup& sources, const ScriptCompiler& scripts,
+                          bool bytecode) {
     std::string source = sources.read(asset.source);
-    CompiledChunk chunk = bytecode ? compileLuaChunk(source, asset.chunkName) : checkLuaSource(source, asset.chunkName);
+    CompiledChunk chunk = scripts.compile(source, asset.chunkName, bytecode);
     if (!chunk.ok) throw PackError(fmt::format("{}: {}", asset.source, chunk.error));
     return std::move(chunk.bytes);
 }
@@ -80,12 +81,12 @@ private:
 }  // namespace
 
 CompiledSource compileSource(const PlannedAsset& asset, const SourceLookup& sources, RecordCompiler& records,
-                             bool bytecode) {
+                             const ScriptCompiler& scripts, bool bytecode) {
     CompiledSource out;
     switch (asset.kind) {
         case AssetKind::Text: out.bytes = sources.read(asset.source); break;
-        case AssetKind::Script32: out.bytes = compileScript(asset, sources, false); break;
-        case AssetKind::Script64: out.bytes = compileScript(asset, sources, bytecode); break;
+        case AssetKind::Script32: out.bytes = compileScript(asset, sources, scripts, false); break;
+        case AssetKind::Script64: out.bytes = compileScript(asset, sources, scripts, bytecode); break;
         case AssetKind::Template: {
             const CompiledTree& made = records.compileTemplate(asset);
             out.tree = made.tree;
@@ -109,14 +110,14 @@ CompiledSource compileSource(const PlannedAsset& asset, const SourceLookup& sour
 }
 
 std::vector<CompiledAsset> compileAssets(const BuildDescription& description, const AssetPlan& plan,
-                                         const SourceTree& tree) {
+                                         const SourceTree& tree, const ScriptCompiler& scripts) {
     PlanSources sources(plan, tree);
     RecordCompiler records(sources);
     const auto& assets = plan.assets();
     std::vector<CompiledAsset> compiled(assets.size());
     std::vector<std::vector<size_t>> direct(assets.size());
     for (size_t i = 0; i < assets.size(); ++i) {
-        CompiledSource made = compileSource(assets[i], sources, records, description.scripts.bytecode);
+        CompiledSource made = compileSource(assets[i], sources, records, scripts, description.scripts.bytecode);
         compiled[i].bytes = std::move(made.bytes);
         compiled[i].tree = std::move(made.tree);
         compiled[i].data = std::move(made.data);

@@ -18,6 +18,7 @@
 namespace pack {
 
 class RecordCompiler;
+class ScriptCompiler;
 class SourceLookup;
 
 struct CompiledAsset {
@@ -29,8 +30,8 @@ struct CompiledAsset {
 
 // One asset on its own: what its entry holds and the addresses its {"asset": ...} values
 // name (in source order, repeats included). `records` keeps the templates it compiled, so
-// that copies of one template are compiled once. Scripts of the 64-bit address become
-// bytecode when `bytecode` is set. Throws PackError.
+// that copies of one template are compiled once. Scripts go through `scripts`; those of the
+// 64-bit address become bytecode when `bytecode` is set. Throws PackError.
 struct CompiledSource {
     std::string bytes;
     engine::ObjectTreeRecord tree;
@@ -38,10 +39,10 @@ struct CompiledSource {
     ReferenceList references;
 };
 CompiledSource compileSource(const PlannedAsset& asset, const SourceLookup& sources, RecordCompiler& records,
-                             bool bytecode);
+                             const ScriptCompiler& scripts, bool bytecode);
 
 // One entry per plan asset, in the plan's order.
 std::vector<CompiledAsset> compileAssets(const BuildDescription& description, const AssetPlan& plan,
-                                         const SourceTree& tree);
+                                         const SourceTree& tree, const ScriptCompiler& scripts);
 
 }  // namespace pack

@@ -85,7 +85,7 @@ std::optional<content::trust::SigningKey> readSigningKey(const std::string& file
 
 }  // namespace
 
-PackResult packContent(const PackOptions& options) {
+PackResult packContent(const PackOptions& options, const ScriptCompiler& scripts) {
     PackResult result;
     try {
         if (options.sourceDir.empty() || options.outputDir.empty())
@@ -104,7 +104,7 @@ PackResult packContent(const PackOptions& options) {
         std::optional<content::trust::SigningKey> signingKey = readSigningKey(options.signKeyFile);
         SourceTree tree = SourceTree::scan(options.sourceDir, descriptionFile);
         AssetPlan plan = AssetPlan::make(description, tree);
-        std::vector<CompiledAsset> compiled = compileAssets(description, plan, tree);
+        std::vector<CompiledAsset> compiled = compileAssets(description, plan, tree, scripts);
         BuiltCatalogue catalogue = buildCatalogue(description, plan, compiled, signingKey ? &*signingKey : nullptr);
 
         output.commit(catalogue.files, fmt::format("written by gamehost pack\nversion {}\n", catalogue.summary.versionText));

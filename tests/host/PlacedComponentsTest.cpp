@@ -18,6 +18,7 @@
 #include "host/display/FrameRate.h"
 #include "host/display/LogSwitch.h"
 #include "pack/Packer.h"
+#include "compile/lua/LuaChunkCompiler.h"
 #include "support/EngineTest.h"
 #include "util/gizmo/DrawGizmosComonent.h"
 
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(PlacedComponentsTest, APackedTemplateCarriesTheHostComponentsWithTheirValues) {
     host::composeHost();
-    auto packed = pack::packContent({std::string(GAMEHOST_HOST_FIXTURES) + "/placed", output.string(), {}});
+    auto packed = pack::packContent({std::string(GAMEHOST_HOST_FIXTURES) + "/placed", output.string(), {}}, pack::LuaScripts());
     ASSERT_TRUE(packed.ok) << packed.error;
     auto bundle = engine::AssetBundle::loadFromFile(bundleFile("meters").string());
     ASSERT_TRUE(bundle);

@@ -142,7 +142,7 @@ TEST_F(PackTest, TheOutputCannotLieInsideTheSourcesOrHoldThem) {
     useFixture("sample");
     PackResult inside = packInto(source() / "out");
     EXPECT_NE(inside.error.find("lies inside the source tree"), std::string::npos) << inside.error;
-    PackResult holding = packContent({source().string(), root_.string(), {}});
+    PackResult holding = packContent({source().string(), root_.string(), {}}, LuaScripts());
     EXPECT_NE(holding.error.find("holds the source tree"), std::string::npos) << holding.error;
     EXPECT_TRUE(fs::exists(source() / "pack.json"));
 }

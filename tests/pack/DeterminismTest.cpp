@@ -4,7 +4,7 @@
 
 #include "PackFixture.h"
 #include "compile/BytecodeCanonicalizer.h"
-#include "compile/LuaChunkCompiler.h"
+#include "compile/lua/LuaChunkCompiler.h"
 
 namespace pack::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "support/EngineTest.h"
 #include "support/TestFolder.h"
 #include "pack/Packer.h"
+#include "compile/lua/LuaChunkCompiler.h"
 
 namespace pack::testing {
 
@@ -52,7 +53,7 @@ protected:
     void write(const std::string& relative, const std::string& bytes) const { writeBytes(source() / relative, bytes); }
     void useFixture(const std::string& name) const { fs::copy(fixture(name), source(), fs::copy_options::recursive); }
 
-    PackResult packInto(const fs::path& out) const { return packContent({source().string(), out.string(), {}}); }
+    PackResult packInto(const fs::path& out) const { return packContent({source().string(), out.string(), {}}, LuaScripts()); }
     PackResult pack() const { return packInto(output()); }
 
     // What sits beside the output folder: only the sources and the output, no staging left over.

@@ -33,7 +33,7 @@ protected:
     }
     fs::path keyFile() const { return root_ / "publisher.key"; }
     PackResult packSigned(const fs::path& out) const {
-        return packContent({source().string(), out.string(), {}, keyFile().string()});
+        return packContent({source().string(), out.string(), {}, keyFile().string()}, LuaScripts());
     }
     // The sample's description with more top-level keys.
     void addToDescription(const std::string& keys) const {

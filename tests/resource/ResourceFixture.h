@@ -1,11 +1,9 @@
 #pragma once
-// The resource front-end over real bundles: the fixture game (fixtures/game) packed once per
-// test program by the real packer, copied per test as the application's package, a scratch
+// The resource front-end over real bundles: the fixture game (fixtures/game) packed at build
+// time by the real packer, copied per test as the application's package, a scratch
 // download directory and temporary cache, a canned content server, the start scene, and the
 // content start-up run as the boot runs it.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +23,6 @@
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
 #include "host/scene/SceneRuntime.h"
-#include "pack/Packer.h"
 #include "resource/ResourceRuntime.h"
 #include "resource/handle/AutoRes.h"
 #include "resource/loader/AddressableMgr.h"
@@ -46,25 +43,8 @@ inline void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// The fixture game's package and server folders, packed on first use and removed when the
-// test program exits.
-inline const fs::path& packedGame() {
-    struct Packed {
-        fs::path folder = fs::temp_directory_path() / ("gamehost-resource-game-" + std::to_string(::getpid()));
-        Packed() {
-            auto result = pack::packContent({std::string(GAMEHOST_RESOURCE_FIXTURES) + "/game", folder.string(), {}});
-            if (result.ok) return;
-            fs::remove_all(folder);
-            throw std::runtime_error("packing the fixture game failed: " + result.error);
-        }
-        ~Packed() {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        }
-    };
-    static const Packed packed;
-    return packed.folder;
-}
+// The fixture game's package and server folders.
+inline fs::path packedGame() { return GAMEHOST_RESOURCE_PACKAGE; }
 
 // What a host callback of the loader was handed, call by call.
 struct Received {

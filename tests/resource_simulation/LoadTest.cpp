@@ -2,6 +2,8 @@
 // takes, the failure texts, and what a release lets go.
 #include "SimulationFixture.h"
 
+#include <gmock/gmock.h>
+
 #include "content/asset/Asset.h"
 #include "content/asset/AssetReferences.h"
 #include "content/asset/AssetRequest.h"
@@ -51,6 +53,9 @@ TEST_F(LoadTest, EachKindBecomesWhatItsBundleEntryWouldGive) {
     auto source = std::dynamic_pointer_cast<engine::TextAsset>(script->asset);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->text(), "return { greeting = \"hello from an unpacked script\" }\n");
+    // Checked as the packer checks it, under its chunk name, never as bytecode.
+    EXPECT_FALSE(scripts->asked.empty());
+    EXPECT_THAT(scripts->asked, ::testing::Each(std::string("sim/greet")));
 
     auto stack = content::Asset::instantiate("Assets/Prefabs/Stack.prefab", nullptr, false);
     ASSERT_EQ(stack->result(), EResult::Success) << stack->error();
@@ -67,6 +72,7 @@ TEST_F(LoadTest, EachKindBecomesWhatItsBundleEntryWouldGive) {
 
 TEST_F(LoadTest, FailuresCarryTheBundlesTextsAndTheCauseIsLogged) {
     write("Assets/Broken/empty.asset", "{ \"properties\": {} }");
+    write("Assets/Libraries/LuaScripts_64/sim/broken.lua", "return syntax error!");
     struct Case {
         std::string address;
         bool isAll;
@@ -81,6 +87,8 @@ TEST_F(LoadTest, FailuresCarryTheBundlesTextsAndTheCauseIsLogged) {
         {"Assets/Broken/empty.asset", true, true, "assets is null", ""},
         {"Assets/Libraries/Level/Levels/Yard.scene", false, false, "asset is null",
          "Assets/Libraries/Level/Levels/Yard.scene: a scene is loaded through the scene manager"},
+        {"Assets/Libraries/LuaScripts_64/sim/broken.bytes", false, false, "asset is null",
+         "Assets/Libraries/LuaScripts_64/sim/broken.lua: sim/broken: does not compile"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address + (c.synchronous ? " waited for" : ""));

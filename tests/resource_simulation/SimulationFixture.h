@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
@@ -19,6 +20,18 @@
 #include "support/TestFolder.h"
 
 namespace resource::testing {
+
+// Stands in for the Lua compiler: a source holding "syntax error!" does not compile; every
+// request is noted as "chunk name" plus " (bytecode)" when bytecode was asked for.
+class FixtureScripts final : public pack::ScriptCompiler {
+public:
+    pack::CompiledChunk compile(const std::string& source, const std::string& chunkName, bool bytecode) const override {
+        asked.push_back(chunkName + (bytecode ? " (bytecode)" : ""));
+        if (source.find("syntax error!") != std::string::npos) return {false, {}, chunkName + ": does not compile"};
+        return {true, source, {}};
+    }
+    mutable std::vector<std::string> asked;
+};
 
 namespace fs = std::filesystem;
 
@@ -36,7 +49,7 @@ protected:
         engine::Application::setTemporaryCachePath((scratch / "cache").string());
         engine::Application::setPlaying(true);
         content::Assets::reset();
-        SimulationMode::start(tree().string());
+        SimulationMode::start(tree().string(), scripts);
         content::AssetsBundleSystemInitialize::enableComponents();
         engine::Scenes::setActiveScene(engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene"));
     }
@@ -47,6 +60,7 @@ protected:
     }
 
     fs::path tree() const { return scratch / "tree"; }
+    std::shared_ptr<FixtureScripts> scripts = std::make_shared<FixtureScripts>();
 
     void write(const std::string& address, const std::string& bytes) const {
         fs::create_directories((tree() / address).parent_path());

@@ -58,6 +58,11 @@ private:
     mutable std::map<std::string, pack::PlannedAsset> found_;
 };
 
+std::shared_ptr<const pack::ScriptCompiler>& scripts() {
+    static std::shared_ptr<const pack::ScriptCompiler> compiler;
+    return compiler;
+}
+
 struct Compiled {
     pack::AssetKind kind = pack::AssetKind::Text;
     pack::CompiledSource source;
@@ -74,8 +79,9 @@ Compiled compile(const std::string& address) {
     }
     out.kind = asset->kind;
     try {
+        if (!scripts()) throw pack::PackError(address + ": simulation mode has no script compiler");
         pack::RecordCompiler records(sources);
-        out.source = pack::compileSource(*asset, sources, records, false);
+        out.source = pack::compileSource(*asset, sources, records, *scripts(), false);
     } catch (const pack::PackError& fault) {
         out.error = fault.what();
     }
@@ -83,6 +89,8 @@ Compiled compile(const std::string& address) {
 }
 
 }  // namespace
+
+void setSimulatedScripts(std::shared_ptr<const pack::ScriptCompiler> compiler) { scripts() = std::move(compiler); }
 
 SimulatedAsset compileSimulatedAsset(const std::string& address) {
     Compiled compiled = compile(address);

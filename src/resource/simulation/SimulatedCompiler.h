@@ -4,14 +4,19 @@
 // unpacked tree loads as its package does: text (and scripts, as their source) become text
 // assets, templates object templates, data assets data records, scenes their object trees.
 // Template copies are read from their own files. Faults come back as the packer words them.
+// Scripts are checked by the script compiler simulation mode was started with.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/bundle/Asset.h"
 #include "engine/bundle/Records.h"
+#include "compile/ScriptCompiler.h"
 
 namespace resource {
+
+// Kept for every later compile.
+void setSimulatedScripts(std::shared_ptr<const pack::ScriptCompiler> scripts);
 
 struct SimulatedAsset {
     std::shared_ptr<engine::Asset> asset;  // null on a fault

@@ -14,7 +14,8 @@
 
 namespace resource {
 
-void SimulationMode::start(std::string root) {
+void SimulationMode::start(std::string root, std::shared_ptr<const pack::ScriptCompiler> scripts) {
+    setSimulatedScripts(std::move(scripts));
     content::Assets::setSimulationMode(true);
     content::Assets::setSimulationRoot(std::move(root));
     content::Assets::simulationLabels() = [](std::string_view label) { return SimulatedTree::labelMembers(label); };

@@ -25,6 +25,7 @@
 #include "content/catalogue/UpdateInfo.h"
 #include "content/catalogue/Versions.h"
 #include "content/config/Utility.h"
+#include "compile/lua/LuaChunkCompiler.h"
 #include "engine/EngineRuntime.h"
 #include "pack/Packer.h"
 #include "support/NginxServer.h"
@@ -116,7 +117,8 @@ protected:
         writeFile(source / "pack.json", description);
         if (options.changeSources) options.changeSources(source);
         const std::string output = options.output.empty() ? "out" + std::to_string(version) : options.output;
-        auto result = pack::packContent({source.string(), (root / output).string(), {}, options.signKey.value_or(signKey)});
+        auto result = pack::packContent({source.string(), (root / output).string(), {}, options.signKey.value_or(signKey)},
+                                        pack::LuaScripts());
         ASSERT_TRUE(result.ok) << result.error;
     }
 

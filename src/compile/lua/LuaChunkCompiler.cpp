@@ -1,4 +1,4 @@
-#include "compile/LuaChunkCompiler.h"
+#include "compile/lua/LuaChunkCompiler.h"
 
 #include <lua.hpp>
 

@@ -1,45 +1,36 @@
 // The loader as the scripts meet it: AssetProxy in a started VM whose chunks come out of
 // the packed scripts bundle, callbacks with their table and data, handles the collector
 // finalizes, scenes with their unload callback.
+#include "ScriptVm.h"
+#include "bridge/ScriptErrors.h"
 #include "content/asset/AssetRequest.h"
 #include "host/scene/SceneManager.h"
 #include "resource/ResourceFixture.h"
 #include "resource/handle/ResourcesManager.h"
-#include "bridge/ScriptErrors.h"
-#include "script/startup/LuaHelper.h"
-#include "bridge/vm/Lua.h"
 
 namespace resource::testing {
 namespace {
 
-class LuaCallbackTest : public ResourceTest {
+class ResourceBindingTest : public ResourceTest {
 protected:
-    LuaCallbackTest() {
-        script::LuaHelper::setAssetLoader([](const std::string& address) { return AddressableMgr::loadLua(address); });
-    }
-    ~LuaCallbackTest() override {
-        script::Lua::Shutdown();
-        script::LuaHelper::setAssetLoader({});
-    }
     void startVm(bool loadMain = false) {
         initialized();
         host::SceneManager::Initialize();
-        script::LuaHelper::Instance().init(loadMain);
+        vm.start(loadMain);
     }
-    void lua(const std::string& code) { script::Lua::luaState->doString(code, "=test"); }
-    bridge::LuaValue eval(const std::string& expression) {
-        auto results = script::Lua::luaState->doString("return " + expression, "=test");
-        return results.empty() ? bridge::LuaValue() : results.front();
-    }
-    bool truthy(const std::string& expression) { return eval(expression).asBool(); }
+    void lua(const std::string& code) { vm.run(code); }
+    bridge::LuaValue eval(const std::string& expression) { return vm.eval(expression); }
+    bool truthy(const std::string& expression) { return vm.truthy(expression); }
+
+    ScriptVm vm{[](const std::string& address) { return AddressableMgr::loadLua(address); }};
 };
 
-TEST_F(LuaCallbackTest, TheEntryChunkAndItsModulesComeOutOfTheBundles) {
+TEST_F(ResourceBindingTest, TheEntryChunkAndItsModulesComeOutOfTheBundles) {
     startVm(true);
     EXPECT_EQ(eval("greeting").asString(), "hello from a bundle");
 }
 
-TEST_F(LuaCallbackTest, CallbacksGetTheirTableTheHandleAndTheData) {
+TEST_F(ResourceBindingTest, CallbacksGetTheirTableTheHandleAndTheData) {
     startVm();
     lua(R"(
         owner = { name = "owner" }
@@ -59,7 +50,7 @@ TEST_F(LuaCallbackTest, CallbacksGetTheirTableTheHandleAndTheData) {
     EXPECT_TRUE(truthy("got.handle.isDisposed and got.handle.assetSign == nil"));
 }
 
-TEST_F(LuaCallbackTest, AnErrorInACallbackIsReportedAndTheTaskStillEnds) {
+TEST_F(ResourceBindingTest, AnErrorInACallbackIsReportedAndTheTaskStillEnds) {
     startVm();
     lua(R"(AssetProxy.Load("Assets/Data/note.txt", nil, function(handle) kept = handle; error("callback fails") end))");
     ASSERT_TRUE(runUntil([&] { return AddressableMgr::taskCount() == 0; }));
@@ -69,7 +60,7 @@ TEST_F(LuaCallbackTest, AnErrorInACallbackIsReportedAndTheTaskStillEnds) {
     EXPECT_TRUE(truthy("kept.assetSign.asset ~= nil"));
 }
 
-TEST_F(LuaCallbackTest, AHandleTheScriptsDropIsReleasedAfterTheCollectorRuns) {
+TEST_F(ResourceBindingTest, AHandleTheScriptsDropIsReleasedAfterTheCollectorRuns) {
     startVm();
     lua(R"(AssetProxy.Load("Assets/Data/config.json", nil, function(handle) seen = handle.assetSign.asset.text end))");
     ASSERT_TRUE(runUntil([&] { return truthy("seen ~= nil"); }));
@@ -81,7 +72,7 @@ TEST_F(LuaCallbackTest, AHandleTheScriptsDropIsReleasedAfterTheCollectorRuns) {
     EXPECT_EQ(request->referenceCount(), 0);
 }
 
-TEST_F(LuaCallbackTest, SynchronousLoadsAndLabelsReadBack) {
+TEST_F(ResourceBindingTest, SynchronousLoadsAndLabelsReadBack) {
     startVm();
     lua(R"(
         lamp = AssetProxy.LoadSyn("Assets/Prefabs/Lamp.prefab")
@@ -96,7 +87,7 @@ TEST_F(LuaCallbackTest, SynchronousLoadsAndLabelsReadBack) {
     EXPECT_TRUE(truthy("lamp.assetSign.asset ~= nil"));  // Destroy releases requests, not objects
 }
 
-TEST_F(LuaCallbackTest, ScenesLoadByLevelNameAndUnloadWithTheirCallback) {
+TEST_F(ResourceBindingTest, ScenesLoadByLevelNameAndUnloadWithTheirCallback) {
     startVm();
     lua(R"(
         owner = {}

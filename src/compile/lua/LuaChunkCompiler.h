@@ -10,18 +10,22 @@
 // fixed order (BytecodeCanonicalizer), so the same script gives the same bytes.
 #include <string>
 
-namespace pack {
+#include "compile/ScriptCompiler.h"
 
-struct CompiledChunk {
-    bool ok = false;
-    std::string bytes;
-    std::string error;  // the compiler's message ("demo/game:3: '=' expected near 'x'")
-};
+namespace pack {
 
 // `chunkName` is the name the host's chunk reader gives the script ("demo/game"); the
 // bytecode carries it (as "@demo/game") for error messages and tracebacks.
 CompiledChunk compileLuaChunk(const std::string& source, const std::string& chunkName);
 // Only the syntax check.
 CompiledChunk checkLuaSource(const std::string& source, const std::string& chunkName);
+
+// The two above as the packer's script compiler.
+class LuaScripts final : public ScriptCompiler {
+public:
+    CompiledChunk compile(const std::string& source, const std::string& chunkName, bool bytecode) const override {
+        return bytecode ? compileLuaChunk(source, chunkName) : checkLuaSource(source, chunkName);
+    }
+};
 
 }  // namespace pack
