@@ -2,6 +2,7 @@
 // the packed scripts bundle, callbacks with their table and data, handles the collector
 // finalizes, scenes with their unload callback.
 #include "ScriptVm.h"
+#include "bridge/BridgeRuntime.h"
 #include "bridge/ScriptErrors.h"
 #include "content/asset/AssetRequest.h"
 #include "host/scene/SceneManager.h"
@@ -13,6 +14,8 @@ namespace {
 
 class ResourceBindingTest : public ResourceTest {
 protected:
+    ResourceBindingTest() { runtimes.add<bridge::BridgeRuntime>(); }  // the script error report
+
     void startVm(bool loadMain = false) {
         initialized();
         host::SceneManager::Initialize();
@@ -109,6 +112,20 @@ TEST_F(ResourceBindingTest, ScenesLoadByLevelNameAndUnloadWithTheirCallback) {
     EXPECT_TRUE(truthy("unloaded == owner and not loaded.handle.assetSign.asset.isLoaded"));
     EXPECT_FALSE(host::SceneManager::GetByName("Garden"));
     EXPECT_TRUE(truthy("wrong == nil"));
+}
+
+TEST_F(ResourceBindingTest, ACallbackWhoseVmHasGoneIsDropped) {
+    startVm();
+    lua(R"(
+        owner = {}
+        AssetProxy.Load("Assets/Data/note.txt", 1, function() error("must not run") end, owner)
+        AssetProxy.LoadScene("Garden.scene", "d", owner, function() error("must not run") end)
+    )");
+    EXPECT_EQ(AddressableMgr::taskCount(), 2u);
+    script::Lua::Shutdown();
+    ASSERT_TRUE(runUntil([&] { return AddressableMgr::taskCount() == 0; }));
+    EXPECT_FALSE(log.contains("must not run"));
+    EXPECT_TRUE(log.texts(engine::LogSeverity::Error).empty());
 }
 
 }  // namespace

@@ -150,8 +150,8 @@ TEST_F(LoaderTest, ABundleOnlyTheServerHasIsDownloadedAndLoaded) {
 TEST_F(LoaderTest, TheWaitQueueNeverRunsWithATaskLimitOfZero) {
     initialized();
     Received waiting;
-    AddressableMgr::waitlist().emplace_back("Assets/Data/note.txt", "", 3, bridge::LuaValue(), bridge::LuaTable(),
-                                            bridge::LuaFunction(), nullptr, waiting.action(), std::any(std::string()));
+    AddressableMgr::waitlist().emplace_back("Assets/Data/note.txt", "", 3, LoadCallback(), nullptr, waiting.action(),
+                                            std::any(std::string()));
     AddressableMgr::loadNextAsset();
     frames(5);
     EXPECT_EQ(waiting.calls, 0);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeRuntime.h"
 #include "content/ContentRuntime.h"
 #include "content/config/Assets.h"
 #include "content/config/LauncherParam.h"
@@ -64,7 +63,6 @@ struct Received {
 class ResourceTest : public EngineTest {
 protected:
     ResourceTest() {
-        runtimes.add<bridge::BridgeRuntime>();
         runtimes.add<content::ContentRuntime>();
         runtimes.add<host::SceneRuntime>();
         runtimes.add<resource::ResourceRuntime>();

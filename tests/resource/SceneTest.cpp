@@ -15,8 +15,9 @@ constexpr const char* kPond = "Assets/Libraries/Level/Levels/Pond.scene";
 class SceneTest : public ResourceTest {
 protected:
     SceneTest() { host::SceneManager::Initialize(); }
+    ~SceneTest() override { AddressableMgr::setCollector(nullptr); }  // the hook outlives the test
 
-    void loadScene(const std::string& address) { AddressableMgr::loadScene(address, {}, 0, {}, {}, {}); }
+    void loadScene(const std::string& address) { AddressableMgr::loadScene(address, {}, 0, {}); }
     bool tracked(const std::string& name) const { return host::SceneManager::GetByName(name) != nullptr; }
 };
 
@@ -55,17 +56,37 @@ TEST_F(SceneTest, UnloadingWaitsForTheRecycleBinAndForgetsTheScene) {
     loadScene(kGarden);
     ASSERT_TRUE(runUntil([&] { return AddressableMgr::sceneList().count(kGarden) == 1; }));
     engine::Scene garden = AddressableMgr::sceneList().at(kGarden);
-    AddressableMgr::unloadScene(kGarden, {}, {});
+    AddressableMgr::unloadScene(kGarden, {});
     EXPECT_EQ(AddressableMgr::sceneList().count(kGarden), 0u);
     EXPECT_TRUE(garden.isLoaded());
     ASSERT_TRUE(runUntil([&] { return !garden.isValid(); }));
     ASSERT_TRUE(runUntil([&] { return !tracked("Garden"); }));
     EXPECT_FALSE(engine::GameObject::find("GardenCrate"));
     // Unloading again, or what was never loaded through the loader, is ignored.
-    AddressableMgr::unloadScene(kGarden, {}, {});
-    AddressableMgr::unloadScene(kPond, {}, {});
+    AddressableMgr::unloadScene(kGarden, {});
+    AddressableMgr::unloadScene(kPond, {});
     frames(3);
     EXPECT_FALSE(log.contains("Failed to unload scene"));
+}
+
+TEST_F(SceneTest, TheCallersHearOfTheLoadAndTheUnloadAndTheCollectorRunsAfterEach) {
+    initialized();
+    int collections = 0;
+    AddressableMgr::setCollector([&] { ++collections; });
+    std::vector<std::string> heard;
+    AddressableMgr::loadScene(kGarden, {}, 0, [&](const std::shared_ptr<AutoRes>& handle) {
+        heard.push_back(handle && handle->assetSign() ? "loaded" : "no handle");
+        EXPECT_EQ(collections, 0);  // the caller first, then the collection
+    });
+    AddressableMgr::loadScene("Assets/Libraries/Level/Levels/Nowhere.scene", {}, 0,
+                              [&](const std::shared_ptr<AutoRes>&) { heard.push_back("failed"); });
+    ASSERT_TRUE(runUntil([&] { return AddressableMgr::taskCount() == 0; }));
+    EXPECT_EQ(heard, std::vector<std::string>{"loaded"});  // a failed scene calls no one
+    EXPECT_EQ(collections, 1);
+    AddressableMgr::unloadScene(kGarden, [&] { heard.push_back("unloaded"); });
+    ASSERT_TRUE(runUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard.back(), "unloaded");
+    EXPECT_EQ(collections, 2);
 }
 
 TEST_F(SceneTest, TwoScenesReleasedTogetherUnloadOneAfterTheOther) {
@@ -75,8 +96,8 @@ TEST_F(SceneTest, TwoScenesReleasedTogetherUnloadOneAfterTheOther) {
     ASSERT_TRUE(runUntil([&] { return AddressableMgr::sceneList().size() == 2; }));
     engine::Scene garden = AddressableMgr::sceneList().at(kGarden);
     engine::Scene pond = AddressableMgr::sceneList().at(kPond);
-    AddressableMgr::unloadScene(kGarden, {}, {});
-    AddressableMgr::unloadScene(kPond, {}, {});
+    AddressableMgr::unloadScene(kGarden, {});
+    AddressableMgr::unloadScene(kPond, {});
     int gardenGone = -1, pondGone = -1;
     for (int i = 0; i < 60 && (gardenGone < 0 || pondGone < 0); ++i) {
         frame();

@@ -4,7 +4,7 @@
 
 namespace resource {
 
-std::optional<std::string> AddressLuaTask::load(LoadArguments arguments) {
+std::optional<std::string> AddressLuaTask::load(LoadArguments&& arguments) {
     store(std::move(arguments));
     // Held for the rest of the run: chunks are read again (require after a reload) and
     // must not be unloaded under the VM.

@@ -14,7 +14,7 @@ constexpr std::string_view kShaderLabel = "shader";
 
 }  // namespace
 
-std::optional<std::string> AddressMulTask::load(LoadArguments arguments) {
+std::optional<std::string> AddressMulTask::load(LoadArguments&& arguments) {
     store(std::move(arguments));
     std::shared_ptr<content::Request> request = content::Asset::loadAssetsAsync(resLabel());
     if (!request) {

@@ -7,7 +7,7 @@
 
 namespace resource {
 
-std::optional<std::string> AddressSceneTask::load(LoadArguments arguments) {
+std::optional<std::string> AddressSceneTask::load(LoadArguments&& arguments) {
     store(std::move(arguments));
     std::shared_ptr<content::Request> request = content::Asset::loadSceneAsync(resAddress(), true);
     if (!request) {

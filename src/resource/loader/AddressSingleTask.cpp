@@ -6,7 +6,7 @@
 
 namespace resource {
 
-std::optional<std::string> AddressSingleTask::load(LoadArguments arguments) {
+std::optional<std::string> AddressSingleTask::load(LoadArguments&& arguments) {
     auto trans = std::move(arguments.trans);
     store(std::move(arguments));
     bool plainAsset = LoadTypes::isLoadOnly(resAddress());

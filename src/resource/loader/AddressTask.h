@@ -1,9 +1,8 @@
 #pragma once
 // The task objects of the script-facing loader: one per load, alive from the call until
-// its completion step has told the caller. The caller hears of completion through a Lua
-// function (called with the handle and the data value, or with the table first when one
-// was given) and then a host callback, in that order; the handle is none when the load did
-// not succeed.
+// its completion step has told the caller. The caller hears of completion through its
+// callback (the scripts': their function, table and data value, wrapped by the binding) and
+// then a host callback, in that order; the handle is none when the load did not succeed.
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +13,13 @@
 #include <string_view>
 
 #include "engine/core/Transform.h"
-#include "bridge/LuaRef.h"
-#include "bridge/LuaValue.h"
 
 namespace resource {
 
 class AutoRes;
 
+// A caller's completion: the handle, or none.
+using LoadCallback = std::function<void(const std::shared_ptr<AutoRes>& handle)>;
 // A host caller's completion: the handle (or none) and the value it gave.
 using AddressAction = std::function<void(const std::shared_ptr<AutoRes>& handle, const std::any& params)>;
 
@@ -42,9 +41,7 @@ struct LoadArguments {
     std::string_view address{};
     std::string label{};
     int32_t mode = 0;
-    bridge::LuaValue data{};
-    bridge::LuaTable table{};
-    bridge::LuaFunction func{};
+    LoadCallback callback{};
     std::shared_ptr<engine::Transform> trans{};
     AddressAction action{};
     std::any action_params{};
@@ -59,14 +56,12 @@ public:
     int32_t resMode() const override { return resMode_; }
     void setResMode(int32_t mode) override { resMode_ = mode; }
 
-    bridge::LuaValue m_data;
-    bridge::LuaTable m_table;
-    bridge::LuaFunction m_func;
+    LoadCallback m_callback;
     AddressAction m_action;
     std::any m_action_params;
 
     // Starts the load; the chunk task answers with the bytes, the others with none.
-    virtual std::optional<std::string> load(LoadArguments arguments) {
+    virtual std::optional<std::string> load(LoadArguments&& arguments) {
         (void)arguments;
         return std::nullopt;
     }
@@ -77,7 +72,7 @@ public:
 protected:
     // Keeps what the caller gave (the mode is never kept).
     void store(LoadArguments&& arguments);
-    // The Lua function, then the host callback, each guarded (Log::guarded): the caller's
+    // The callback, then the host callback, each guarded (Log::guarded): the caller's
     // mistake must not leave the task behind, and the host callback still runs.
     void callCaller(const std::shared_ptr<AutoRes>& handle);
     // Leaves the loader's task list and lets the next waiting load in.

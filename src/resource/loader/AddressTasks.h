@@ -16,7 +16,7 @@ namespace resource {
 
 class AddressSingleTask final : public AddressBaseTask {
 public:
-    std::optional<std::string> load(LoadArguments arguments) override;
+    std::optional<std::string> load(LoadArguments&& arguments) override;
 
 private:
     // A missing request (the address is not in the catalogue) completes as a failure.
@@ -25,7 +25,7 @@ private:
 
 class AddressMulTask final : public AddressBaseTask {
 public:
-    std::optional<std::string> load(LoadArguments arguments) override;
+    std::optional<std::string> load(LoadArguments&& arguments) override;
 
 private:
     void onCompleted(const std::shared_ptr<content::Request>& request);
@@ -34,7 +34,7 @@ private:
 
 class AddressSceneTask final : public AddressBaseTask {
 public:
-    std::optional<std::string> load(LoadArguments arguments) override;
+    std::optional<std::string> load(LoadArguments&& arguments) override;
 
 private:
     void onCompleted(const std::shared_ptr<content::Request>& request);
@@ -42,7 +42,7 @@ private:
 
 class AddressLuaTask final : public AddressBaseTask {
 public:
-    std::optional<std::string> load(LoadArguments arguments) override;
+    std::optional<std::string> load(LoadArguments&& arguments) override;
 };
 
 }  // namespace resource

@@ -1,7 +1,6 @@
 #include "resource/loader/AddressableMgr.h"
 
 #include <fmt/format.h>
-#include <lua.hpp>
 
 #include "content/asset/Asset.h"
 #include "engine/bundle/Resources.h"
@@ -11,8 +10,6 @@
 #include "resource/handle/ResourcesManager.h"
 #include "resource/loader/AddressTasks.h"
 #include "resource/loader/LoadTypes.h"
-#include "bridge/Bridge.h"
-#include "bridge/vm/Lua.h"
 #include "util/toolbox/CoreUtility.h"
 
 namespace resource {
@@ -35,6 +32,13 @@ struct LoaderState {
 
 constinit engine::Owned<LoaderState> owned{"the asset loader", "resource::ResourceRuntime"};
 LoaderState& state() { return owned.current(); }
+
+// Process-wide, as the VM it collects is: the binding sets it whether or not a loader's
+// owner is alive.
+std::function<void()>& collector() {
+    static std::function<void()> installed;
+    return installed;
+}
 
 }  // namespace
 
@@ -81,35 +85,28 @@ std::optional<std::string> AddressableMgr::loadLua(const std::string& address) {
 }
 
 void AddressableMgr::loadScene(const std::string& address, const std::string& label, int32_t mode,
-                               const bridge::LuaValue& data, const bridge::LuaTable& table,
-                               const bridge::LuaFunction& func) {
+                               LoadCallback callback) {
     (void)label;
     (void)mode;
     auto task = std::make_shared<AddressSceneTask>();
     registerTask(task);
-    task->load({.address = address, .data = data, .table = table, .func = func});
+    task->load({.address = address, .callback = std::move(callback)});
 }
 
-void AddressableMgr::unloadScene(const std::string& address, const bridge::LuaTable& table,
-                                 const bridge::LuaFunction& func) {
+void AddressableMgr::unloadScene(const std::string& address, std::function<void()> unloaded) {
     auto& scenes = state().m_scenelist;
     auto found = scenes.find(address);
     if (found == scenes.end()) return;
     scenes.erase(found);
     auto request = content::Asset::unLoadSceneAsync(address);
     if (!request) return;
-    request->unLoadedAction.push_back([address, table, func](content::SceneRequest& unloaded) {
+    request->unLoadedAction.push_back([address, unloaded = std::move(unloaded)](content::SceneRequest& request) {
         host::SceneManager::removeScene(address);
-        if (unloaded.result() != content::Request::EResult::Success) {
+        if (request.result() != content::Request::EResult::Success) {
             engine::Log::error("Failed to unload scene at address: " + address);
             return;
         }
-        if (!func.isNil()) {
-            engine::Log::guarded([&] {
-                if (!table.isNil()) func.call(table);
-                else func.call();
-            }, "unknown exception in a scene unload's callback");
-        }
+        if (unloaded) engine::Log::guarded(unloaded, "unknown exception in a scene unload's callback");
         collectUnreferenced();
     });
 }
@@ -126,9 +123,7 @@ void AddressableMgr::loadNextAsset() {
     loadAsset({.address = item.m_address,
                .label = std::move(item.m_label),
                .mode = item.m_mode,
-               .data = std::move(item.m_data),
-               .table = std::move(item.m_table),
-               .func = std::move(item.m_func),
+               .callback = std::move(item.m_callback),
                .trans = std::move(item.m_trans),
                .action = std::move(item.m_action),
                .action_params = std::move(item.m_action_params)});
@@ -160,10 +155,13 @@ void AddressableMgr::recordScene(const std::string& address, engine::Scene scene
     state().m_scenelist[address] = scene;
 }
 
+void AddressableMgr::setCollector(std::function<void()> given) { collector() = std::move(given); }
+
 void AddressableMgr::collectUnreferenced() {
     util::CoreUtility::GCCollect(true);
-    // Handles live in the VM: its collector is what finalizes the ones nobody references.
-    if (lua_State* L = script::Lua::raw()) lua_gc(L, LUA_GCCOLLECT, 0);
+    // Handles the scripts hold live in their VM: its collector finalizes the ones nobody
+    // references.
+    if (const auto& collect = collector()) collect();
     engine::Resources::unloadUnusedAssets();
 }
 

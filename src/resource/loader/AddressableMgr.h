@@ -2,7 +2,7 @@
 // The loader that the scripts (through AssetProxy) and the host's presentation code use.
 //
 // A caller names an asset by address, a group by label or a scene by address, and gives a
-// Lua function (with an optional table and a data value) or a host callback. The loader
+// callback (the scripts' is made by their binding) or a host callback. The loader
 // starts the matching content request, keeps a task alive while it runs, and on completion
 // hands the caller an AutoRes that keeps the loaded thing alive until it is disposed of
 // (none when the load failed). Whether an address is loaded or instantiated is decided by
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,7 +39,7 @@ public:
 
     // A label makes a label task; otherwise a single task, with no label and mode 0. The
     // mode has no further effect. The arguments are handed over whole (no copies of the
-    // address or the Lua values on the way to the task), named where they are given:
+    // address or the callbacks on the way to the task), named where they are given:
     //   loadAsset({.label = "shader", .mode = 3, .action = done});
     static void loadAsset(LoadArguments arguments);
     // Synchronous: the loaded asset or the new instance. For an address missing from the
@@ -50,11 +51,10 @@ public:
     // The bytes of a compiled chunk, or none (missing, or not a text asset).
     static std::optional<std::string> loadLua(const std::string& address);
     // An additive scene load; the caller is called only on success.
-    static void loadScene(const std::string& address, const std::string& label, int32_t mode,
-                          const bridge::LuaValue& data, const bridge::LuaTable& table, const bridge::LuaFunction& func);
-    // Unloads a scene loaded through loadScene; `func` (with `table` as its argument when
-    // given) runs once the scene is gone. Anything else is ignored.
-    static void unloadScene(const std::string& address, const bridge::LuaTable& table, const bridge::LuaFunction& func);
+    static void loadScene(const std::string& address, const std::string& label, int32_t mode, LoadCallback callback);
+    // Unloads a scene loaded through loadScene; `unloaded` runs once the scene is gone
+    // (guarded). Anything else is ignored.
+    static void unloadScene(const std::string& address, std::function<void()> unloaded);
 
     static const std::vector<std::string>& GetLoadType();
     static void loadNextAsset();
@@ -68,9 +68,12 @@ public:
     static std::deque<WaitItem>& waitlist();
     static const std::map<std::string, engine::Scene>& sceneList();
     static void recordScene(const std::string& address, engine::Scene scene);
-    // After a scene load or unload: a full collection, so that handles the scripts no
-    // longer reference are finalized, then the engine's sweep of unreferenced assets.
+    // After a scene load or unload: a full collection (the collector hook: the scripts'
+    // VM, so that handles they no longer reference are finalized), then the engine's sweep
+    // of unreferenced assets.
     static void collectUnreferenced();
+    // Installed by the resource binding; none: no collection. Process-wide, as the VM is.
+    static void setCollector(std::function<void()> collector);
 
 private:
     static void registerTask(const std::shared_ptr<AddressBaseTask>& task);

@@ -1,15 +1,20 @@
 // AssetProxy, AutoRes, AssetSign and Shaders; the loaded things a handle reads back
-// (text and data assets, object templates, scenes).
+// (text and data assets, object templates, scenes). The scripts' function, table and data
+// value become the loader's callback; the VM's collector its collector.
 #include "engine/bundle/Asset.h"
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/bundle/PropertiesComponent.h"
 #include "resource/handle/AutoRes.h"
 #include "resource/handle/ResourcesManager.h"
+#include "resource/loader/AddressableMgr.h"
 #include "resource/loader/AssetProxy.h"
 #include "resource/shader/Shaders.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/PeerTables.h"
+#include "script/bind/ScriptLoadCallback.h"
 #include "script/bind/ValueTypes.h"
 #include "bridge/Binder.h"
+#include "bridge/vm/Lua.h"
 
 namespace script {
 namespace {
@@ -64,32 +69,50 @@ using resource::AssetSign;
 using resource::AutoRes;
 using TransformPtr = std::shared_ptr<engine::Transform>;
 
+// Nothing without a function.
+resource::LoadCallback loadedCallback(LuaFunction&& func, LuaTable&& table, LuaValue&& data) {
+    if (func.isNil()) return {};
+    return ScriptLoadCallback(std::move(func), std::move(table), std::move(data));
+}
+
+// func(table), or func() without a table.
+std::function<void()> unloadedCallback(LuaFunction func, LuaTable table) {
+    if (func.isNil()) return {};
+    return [func = std::move(func), table = std::move(table)] {
+        if (func.isNil()) return;
+        if (!table.isNil()) func.call(table);
+        else func.call();
+    };
+}
+
 void bindAssetProxy(bridge::ModuleBinder& root) {
-    // Table forms first: a nil table then takes the table form, not the component one.
+    // Table forms first: a nil table then takes the table form, not the component one. The
+    // forms with a component use its peer table as the table.
     root.staticClass("AssetProxy")
         .function("SetLoadingPriority", "level", [](int level) { AssetProxy::SetLoadingPriority(level); })
         .function(
-            "Load", "address", [](std::string_view name) { AssetProxy::Load(name, {}, {}, LuaTable(), nullptr); },
-            "address, data", [](std::string_view name, LuaValue data) {
-                AssetProxy::Load(name, std::move(data), {}, LuaTable(), nullptr);
-            },
+            "Load", "address", [](std::string_view name) { AssetProxy::Load(name, {}, nullptr); },
+            "address, data", [](std::string_view name, LuaValue) { AssetProxy::Load(name, {}, nullptr); },
             "address, data, callback", [](std::string_view name, LuaValue data, LuaFunction func) {
-                AssetProxy::Load(name, std::move(data), std::move(func), LuaTable(), nullptr);
+                AssetProxy::Load(name, loadedCallback(std::move(func), {}, std::move(data)), nullptr);
             },
             "address, data, callback, owner", [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table) {
-                AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), nullptr);
+                AssetProxy::Load(name, loadedCallback(std::move(func), std::move(table), std::move(data)), nullptr);
             },
             "address, data, callback, component",
             [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component) {
-                AssetProxy::Load(name, std::move(data), std::move(func), component, nullptr);
+                AssetProxy::Load(name, loadedCallback(std::move(func), PeerTables::of(component), std::move(data)),
+                                 nullptr);
             },
             "address, data, callback, owner, parent",
             [](std::string_view name, LuaValue data, LuaFunction func, LuaTable table, TransformPtr trans) {
-                AssetProxy::Load(name, std::move(data), std::move(func), std::move(table), std::move(trans));
+                AssetProxy::Load(name, loadedCallback(std::move(func), std::move(table), std::move(data)),
+                                 std::move(trans));
             },
             "address, data, callback, component, parent",
             [](std::string_view name, LuaValue data, LuaFunction func, engine::Component* component, TransformPtr trans) {
-                AssetProxy::Load(name, std::move(data), std::move(func), component, std::move(trans));
+                AssetProxy::Load(name, loadedCallback(std::move(func), PeerTables::of(component), std::move(data)),
+                                 std::move(trans));
             })
         .function("LoadSyn", "name", [](std::string name) { return AssetProxy::LoadSyn(name); })
         .function("Destroy", "handle", [](LuaValue) {
@@ -97,25 +120,26 @@ void bindAssetProxy(bridge::ModuleBinder& root) {
             // that the loader releases (handles are disposed of, not destroyed).
         })
         .function(
-            "LoadScene", "name", [](std::string name) { AssetProxy::LoadScene(name, {}, LuaTable(), {}); },
-            "name, data", [](std::string name, LuaValue data) { AssetProxy::LoadScene(name, data, LuaTable(), {}); },
-            "name, data, owner",
-            [](std::string name, LuaValue data, LuaTable table) { AssetProxy::LoadScene(name, data, table, {}); },
+            "LoadScene", "name", [](std::string name) { AssetProxy::LoadScene(name, {}); },
+            "name, data", [](std::string name, LuaValue) { AssetProxy::LoadScene(name, {}); },
+            "name, data, owner", [](std::string name, LuaValue, LuaTable) { AssetProxy::LoadScene(name, {}); },
             "name, data, owner, callback", [](std::string name, LuaValue data, LuaTable table, LuaFunction func) {
-                AssetProxy::LoadScene(name, data, table, func);
+                AssetProxy::LoadScene(name, loadedCallback(std::move(func), std::move(table), std::move(data)));
             },
             "name, data, component, callback",
             [](std::string name, LuaValue data, engine::Component* component, LuaFunction func) {
-                AssetProxy::LoadScene(name, data, component, func);
+                AssetProxy::LoadScene(name, loadedCallback(std::move(func), PeerTables::of(component), std::move(data)));
             })
         .function(
-            "UnloadScene", "name", [](std::string name) { AssetProxy::UnloadScene(name, LuaTable(), {}); },
-            "name, owner", [](std::string name, LuaTable table) { AssetProxy::UnloadScene(name, table, {}); },
+            "UnloadScene", "name", [](std::string name) { AssetProxy::UnloadScene(name, {}); },
+            "name, owner", [](std::string name, LuaTable) { AssetProxy::UnloadScene(name, {}); },
             "name, owner, callback",
-            [](std::string name, LuaTable table, LuaFunction func) { AssetProxy::UnloadScene(name, table, func); })
+            [](std::string name, LuaTable table, LuaFunction func) {
+                AssetProxy::UnloadScene(name, unloadedCallback(std::move(func), std::move(table)));
+            })
         .function("RetryDownLoadAssets", [] { AssetProxy::RetryDownLoadAssets(); })
-        .function("BeginBGDownLoad", "value", [](LuaValue value) { AssetProxy::BeginBGDownLoad(value); })
-        .function("AbortBGDownLoad", "value", [](LuaValue value) { AssetProxy::AbortBGDownLoad(value); });
+        .function("BeginBGDownLoad", "value", [](LuaValue) { AssetProxy::BeginBGDownLoad(); })
+        .function("AbortBGDownLoad", "value", [](LuaValue) { AssetProxy::AbortBGDownLoad(); });
 }
 
 void bindHandles(bridge::ModuleBinder& root) {
@@ -212,6 +236,10 @@ void bindResource(lua_State* L) {
     bindHandles(root);
     bindShaders(root);
     bindAssetProxy(root);
+    // Handles live in the process's VM: its full collection finalizes those nobody holds.
+    resource::AddressableMgr::setCollector([] {
+        if (lua_State* vm = Lua::raw()) lua_gc(vm, LUA_GCCOLLECT, 0);
+    });
 }
 
 }  // namespace script
