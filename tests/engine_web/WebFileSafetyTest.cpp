@@ -9,6 +9,7 @@
 
 #include "engine/file/ConfinedPath.h"
 #include "engine/file/Disk.h"
+#include "engine/hash/Digest.h"
 #include "engine/hash/Md5.h"
 #include "engine/web/FakeWebTransport.h"
 #include "WebTestSupport.h"
@@ -33,10 +34,11 @@ protected:
     }
     ~WebFileSafetyTest() override { engine::disk::simulateFreeBytes(std::nullopt); }
 
-    std::shared_ptr<WebRequest> fetch(const fs::path& path, WebFileMode mode) {
-        auto request = WebRequest::get("http://cdn/a.bundle");
+    std::shared_ptr<WebRequest> fetch(const fs::path& path, WebFileMode mode, const std::string& url = "http://cdn/a.bundle",
+                                      bool sha256 = false) {
+        auto request = WebRequest::get(url);
         request->downloadToFile(path.string(), mode, downloads.string());
-        request->hashBody();
+        request->hashBody(sha256);
         request->send();
         engine::WebRequests::poll();
         return request;
@@ -103,6 +105,22 @@ TEST_F(WebFileSafetyTest, TheBodyIsHashedAsItIsWritten) {
     engine::Md5 tail;
     tail.update(body.data() + 1000, body.size() - 1000);
     EXPECT_EQ(resumed->bodyMd5(), tail.finish());
+}
+
+TEST_F(WebFileSafetyTest, TheSha256IsTakenFromTheSameBytesWhenAsked) {
+    // A small body is hashed on the transport's thread, a large one beside it.
+    fake->serve("http://cdn/big.bundle", patternBytes(600 << 10));
+    for (const char* name : {"a.bundle", "big.bundle"}) {
+        SCOPED_TRACE(name);
+        const fs::path target = downloads / name;
+        auto request = fetch(target, WebFileMode::Replace, std::string("http://cdn/") + name, true);
+        ASSERT_TRUE(waitDone(request));
+        ASSERT_EQ(request->result(), WebResult::Success);
+        std::string failure;
+        EXPECT_EQ(request->bodyMd5(), engine::Md5::ofFile(target.string(), failure));
+        EXPECT_EQ(request->bodySha256(), engine::Digest::ofFile(engine::Digest::Kind::Sha256, target.string(), failure));
+    }
+    EXPECT_EQ(fetch(downloads / "c.bundle", WebFileMode::Replace)->bodySha256(), "") << "not asked for";
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void DownloadHandlerWeb::openContentRequest() {
     // The file never grows past what the catalogue says it is.
     _webRequest->setMaxBytes(content.size != 0 ? content.size : limits.unknownSizeMaxBytes);
     _webRequest->setDeadline(limits.downloadDeadlineSeconds);
-    if (!content.hash.empty()) _webRequest->hashBody();
+    if (!content.hash.empty()) _webRequest->hashBody(!content.sha256.empty());
     _webRequest->send();
     _lastRequestDownloadedBytes = 0;
     _resumeOffset = _request.downloadedBytes;
@@ -123,7 +123,10 @@ void DownloadHandlerWeb::endTransfer() {
         dropPartialOnFullDisk();
     }
     // A body written from the file's start is the whole file: its digest needs no second read.
-    beginVerify(web->bodyOffset() == 0 ? web->bodyMd5() : std::string());
+    if (web->bodyOffset() == 0)
+        beginVerify(web->bodyMd5(), web->bodySha256());
+    else
+        beginVerify({});
 }
 
 void DownloadHandlerWeb::dropPartialOnFullDisk() {
@@ -166,9 +169,11 @@ void DownloadHandlerWeb::onCancel() {
     _webRequest.reset();
     _hashJob.reset();
     _hashingSha256 = false;
+    _bodySha256.clear();
 }
 
-void DownloadHandlerWeb::beginVerify(const std::string& bodyDigest) {
+void DownloadHandlerWeb::beginVerify(const std::string& bodyDigest, std::string bodySha256) {
+    _bodySha256 = std::move(bodySha256);
     auto& request = _request;
     auto& content = *request.content;
     if (request.state() == EState::Failed || request.state() == EState::Cancelled) {
@@ -218,6 +223,10 @@ void DownloadHandlerWeb::beginSha256() {
         return;
     }
     _hashingSha256 = true;
+    if (!_bodySha256.empty()) {
+        finishVerify(std::exchange(_bodySha256, {}));
+        return;
+    }
     if (content.getDownloadedBytes() <= Downloader::inlineHashLimit()) {
         std::string failure;
         std::string computed = engine::Digest::ofFile(engine::Digest::Kind::Sha256, content.savePath, failure);
@@ -262,6 +271,7 @@ void DownloadHandlerWeb::succeed() {
 void DownloadHandlerWeb::end() {
     _hashJob.reset();
     _hashingSha256 = false;
+    _bodySha256.clear();
     _step = EStep::Ended;
     if (_request.state() == EState::Failed)
         contentLog(engine::LogSeverity::Warning, fmt::format("Download of {} failed: {}", _sourceUrl, _request.error));

@@ -62,7 +62,8 @@ private:
     void endTransfer();
     void dropPartialOnFullDisk();
     // `bodyDigest`: the MD5 of the whole file as the transfer wrote it; empty: hash the file.
-    void beginVerify(const std::string& bodyDigest);
+    // `bodySha256` likewise for the SHA-256 (kept for beginSha256()).
+    void beginVerify(const std::string& bodyDigest, std::string bodySha256 = {});
     // The MD5 matched (or none is given): the SHA-256, when the content gives one.
     void beginSha256();
     void finishVerify(std::string computed);
@@ -79,6 +80,7 @@ private:
     uint64_t _resumeOffset = 0;
     std::unique_ptr<FileHashJob> _hashJob;  // hashes a resumed file off the frame
     bool _hashingSha256 = false;            // the digest under way is the SHA-256
+    std::string _bodySha256;                // the transfer's SHA-256 of the whole file, if it made one
 };
 
 }  // namespace content

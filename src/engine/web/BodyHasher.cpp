@@ -1,8 +1,10 @@
 #include "engine/web/BodyHasher.h"
 
+#include <optional>
 #include <thread>
 #include <utility>
 
+#include "engine/hash/Digest.h"
 #include "engine/hash/Md5.h"
 
 namespace engine {
@@ -52,7 +54,7 @@ private:
 
 }  // namespace
 
-BodyHasher::BodyHasher() {
+BodyHasher::BodyHasher(bool sha256) : sha256_(sha256) {
     HashThreads::instance().run([this] { run(); });
 }
 
@@ -92,6 +94,8 @@ void BodyHasher::finish(Done done) {
 
 void BodyHasher::run() {
     Md5 md5;
+    std::optional<Digest> sha256;
+    if (sha256_) sha256.emplace(Digest::Kind::Sha256);
     std::unique_lock lock(mutex_);
     Done done;
     for (;;) {
@@ -105,6 +109,7 @@ void BodyHasher::run() {
         queue_.pop_front();
         lock.unlock();
         md5.update(piece.data(), piece.size());
+        if (sha256) sha256->update(piece.data(), piece.size());
         lock.lock();
         queuedBytes_ -= piece.size();
         spare_.push_back(std::move(piece));
@@ -112,7 +117,7 @@ void BodyHasher::run() {
     }
     if (done) {
         lock.unlock();
-        done(md5.finish());
+        done(md5.finish(), sha256 ? sha256->finish() : std::string());
         lock.lock();
     }
     // The last touch of this object: its destructor may run once the lock is released.

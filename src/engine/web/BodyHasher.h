@@ -1,5 +1,5 @@
 #pragma once
-// The MD5 of a transfer's body, computed beside the transport instead of on its thread: the
+// The MD5 of a transfer's body (and its SHA-256 when asked), computed beside the transport instead of on its thread: the
 // transport hands over a copy of each piece it stored and goes on receiving while a thread
 // of the hasher's own digests it. So several transfers hash on several cores, and the file
 // is never read back. The threads are kept for later hashers (starting one per transfer
@@ -21,9 +21,10 @@ public:
     // The hasher is woken once this much waits (or at the end): a wake per network piece
     // would cost more than the hashing.
     static constexpr size_t kWakeBytes = 512 << 10;
-    using Done = std::function<void(std::string digest)>;
+    // The MD5, and the SHA-256 or "" when not asked for.
+    using Done = std::function<void(std::string md5, std::string sha256)>;
 
-    BodyHasher();
+    explicit BodyHasher(bool sha256 = false);
     // Stops the thread; what it has not hashed yet is dropped and `done` never runs.
     ~BodyHasher();
     BodyHasher(const BodyHasher&) = delete;
@@ -45,6 +46,7 @@ private:
     Done done_;
     bool finishing_ = false;
     bool stop_ = false;
+    bool sha256_ = false;
     bool ended_ = false;  // run() has returned: the thread is back with the others
 };
 

@@ -106,8 +106,10 @@ void WebRequest::setDeadline(double seconds) {
     deadlineSet_ = true;
 }
 
-void WebRequest::hashBody() {
-    if (!transfer_) plan_.hashBody = true;
+void WebRequest::hashBody(bool sha256) {
+    if (transfer_) return;
+    plan_.hashBody = true;
+    plan_.hashBodySha256 = sha256;
 }
 
 void WebRequest::send() {

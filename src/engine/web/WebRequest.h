@@ -55,9 +55,10 @@ public:
     // Before send(). The request fails ("Transfer took longer than 60 s") when it has not
     // ended that long after it was sent; 0: no deadline. Unset: WebSettings::deadlineSeconds.
     void setDeadline(double seconds);
-    // Before send(). The MD5 of the body is computed as it is written to the file target, so
-    // that verifying a fresh download needs no second read of the file (bodyMd5()).
-    void hashBody();
+    // Before send(). The MD5 of the body (and with `sha256` its SHA-256) is computed as it is
+    // written to the file target, so that verifying a fresh download needs no second read of
+    // the file (bodyMd5(), bodySha256()).
+    void hashBody(bool sha256 = false);
 
     // Starts the transfer without blocking; a second call does nothing.
     void send();
@@ -98,6 +99,7 @@ public:
     std::span<const uint8_t> data() const;
     // hashBody(), once done with Success: the MD5 of the bytes stored from bodyOffset() on.
     const std::string& bodyMd5() const { return state_.bodyMd5; }
+    const std::string& bodySha256() const { return state_.bodySha256; }
 
 private:
     friend class WebRequests;

@@ -15,6 +15,7 @@
 
 #include "engine/file/ConfinedPath.h"
 #include "engine/file/Disk.h"
+#include "engine/hash/Digest.h"
 #include "engine/hash/Md5.h"
 #include "engine/web/BodyHasher.h"
 #include "engine/web/WebRequests.h"
@@ -146,6 +147,7 @@ bool WebTransfer::receiveBody(const char* data, size_t size) {
     }
     // Off the locks: only this thread feeds the digest, and the bytes are in the file.
     if (md5_) md5_->update(data, size);
+    if (sha256_) sha256_->update(data, size);
     if (hasher_) hasher_->feed(data, size);
     return true;
 }
@@ -174,11 +176,12 @@ void WebTransfer::finish(std::string_view transportError) {
         state_.error = statusLine_.empty() ? "HTTP " + std::to_string(state_.responseCode) : statusLine_;
     } else if (hasher_) {
         // Done once the hasher has caught up (unless aborted meanwhile).
-        hasher_->finish([this](std::string digest) {
+        hasher_->finish([this](std::string md5, std::string sha256) {
             std::lock_guard done(mutex_);
             const Change change(*this);
             if (state_.done) return;
-            state_.bodyMd5 = std::move(digest);
+            state_.bodyMd5 = std::move(md5);
+            state_.bodySha256 = std::move(sha256);
             state_.result = WebResult::Success;
             state_.done = true;
             WebRequests::noteTransferEnded();
@@ -187,6 +190,7 @@ void WebTransfer::finish(std::string_view transportError) {
     } else {
         state_.result = WebResult::Success;
         if (md5_) state_.bodyMd5 = md5_->finish();
+        if (sha256_) state_.bodySha256 = sha256_->finish();
     }
     state_.done = true;
     WebRequests::noteTransferEnded();
@@ -228,6 +232,7 @@ void WebTransfer::snapshot(WebTransferState& state) {
     if (state_.done && !bodyTaken_) {
         state.body = std::move(body_);
         state.bodyMd5 = state_.bodyMd5;
+        state.bodySha256 = state_.bodySha256;
         bodyTaken_ = true;
     }
 }
@@ -285,10 +290,12 @@ bool WebTransfer::prepareTarget() {
     if (plan_.filePath.empty()) return true;
     if (!openFile(append)) return false;
     if (plan_.hashBody) {
-        if (expected >= 0 && static_cast<uint64_t>(expected) <= kInlineHashBytes)
+        if (expected >= 0 && static_cast<uint64_t>(expected) <= kInlineHashBytes) {
             md5_ = std::make_unique<Md5>();
-        else
-            hasher_ = std::make_unique<BodyHasher>();
+            if (plan_.hashBodySha256) sha256_ = std::make_unique<Digest>(Digest::Kind::Sha256);
+        } else {
+            hasher_ = std::make_unique<BodyHasher>(plan_.hashBodySha256);
+        }
     }
     return true;
 }

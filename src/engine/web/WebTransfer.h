@@ -36,6 +36,7 @@
 namespace engine {
 
 class BodyHasher;
+class Digest;
 class Md5;
 
 // What the transport is asked to do; fixed once the request is sent.
@@ -52,6 +53,7 @@ struct WebTransferPlan {
     uint64_t maxBytes = 0;      // the target never grows past it; 0: no limit
     double deadlineSeconds = 0;  // 0: none
     bool hashBody = false;       // compute the MD5 of the stored body
+    bool hashBodySha256 = false;  // with hashBody: its SHA-256 too (a signed catalogue's hash)
     WebSettings settings;
 };
 
@@ -69,6 +71,7 @@ struct WebTransferState {
     uint64_t bodyOffset = 0;      // file offset where this transfer's body starts
     std::string body;             // memory target: filled once, when the transfer is done
     std::string bodyMd5;          // hashBody: the digest of the stored body, once succeeded
+    std::string bodySha256;       // hashBodySha256: the same, as SHA-256
 };
 
 class WebTransfer {
@@ -129,6 +132,7 @@ private:
     // hashBody: a small body on the transport's thread, a large one beside it (the transfer
     // is done once the digest is in).
     std::unique_ptr<Md5> md5_;
+    std::unique_ptr<Digest> sha256_;
     std::unique_ptr<BodyHasher> hasher_;
     std::atomic<bool> stopped_{false};  // aborted or failed while storing
     std::atomic<bool> aborted_{false};
