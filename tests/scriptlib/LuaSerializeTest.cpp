@@ -26,6 +26,16 @@ TEST_F(LuaSerializeTest, RoundTripsEveryKind) {
     )"), "true, true");
 }
 
+// Pairs are encoded through one pair of records per table: a nested table right after a
+// value whose header carries a length (a wide integer, a long text, a double) must not
+// inherit that length. The array part keeps these pairs in this order.
+TEST_F(LuaSerializeTest, ANestedTableAfterALengthCarryingValueRoundTrips) {
+    EXPECT_EQ(Run(R"(
+        local t = {70000, {1}, 'abcd', {}, 0.5, {x = true}, 2^31 - 1, {deeper = {70000, {}}}}
+        return same(t, table.loadblob(table.toblob(t)))
+    )"), "true");
+}
+
 TEST_F(LuaSerializeTest, RoundTripsByteBuffersAsNewBuffers) {
     SetGlobal("data", Bytes(std::string("\x00\x01\xFFzz", 5)));
     Push("local back = table.loadblob(table.toblob({payload = data})); return back.payload");

@@ -84,12 +84,14 @@ public:
         }
         if (!lua_checkstack(L, 3)) throw BlobError("lua_TblSaveToBlob: Lua栈空间不足.");
         ancestors.push_back(identity);
+        // One pair of records for the whole table: classifying sets the type and length
+        // field of every kind, and the other fields are read only by the kind that sets
+        // them, so a record needs no clearing between pairs (clearing two per pair cost more
+        // than writing the pair).
+        ValInfo key;
+        ValInfo value;
         lua_pushnil(L);
         while (lua_next(L, index) != 0) {
-            // Fresh records for every pair: a field one kind leaves set must not leak into the
-            // next pair's encoding (reusing them wrote stray keys; found by the blob fuzzer).
-            ValInfo key;
-            ValInfo value;
             if (classifyKey(-2, key) && classifyValue(-1, value)) writePair(key, value);
             lua_pop(L, 1);
         }
@@ -127,6 +129,7 @@ private:
             case LUA_TSTRING: classifyText(L, index, info); return true;
             case LUA_TTABLE:
                 info.type = static_cast<int32_t>(LuakvType::Table);
+                info.lenType = 0;  // a nested table's header carries no length
                 info.tblIdx = lua_gettop(L) + 1 + index;  // absolute: index is negative here
                 info.tblFilter = filter;
                 return true;
