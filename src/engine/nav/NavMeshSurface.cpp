@@ -1,6 +1,11 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshSource.h"
 #include "engine/time/Routines.h"
 
 namespace engine {
@@ -10,12 +15,38 @@ void runHandler(const std::function<void(NavMeshBuildOperation&)>& handler, NavM
     Log::guarded([&] { handler(operation); }, "unknown exception in a navigation-mesh build handler");
 }
 
-Routine rebuildNextFrame(NavMeshTriangulation mesh, std::shared_ptr<NavMeshBuildOperation> operation,
-                         std::function<void(std::shared_ptr<NavMeshBuildOperation>, std::string)> finish) {
-    co_await nextFrame();
-    std::string error;
-    NavMesh::setTriangulation(std::move(mesh), &error);
-    finish(operation, error);
+std::string surfaceName(const NavMeshSurface& surface) {
+    auto owner = surface.gameObject();
+    return owner ? owner->name() : std::string("?");
+}
+
+void logFailure(const std::string& name, const std::string& error) {
+    Log::error(fmt::format("NavMeshSurface '{}': the navigation mesh was not built: {}", name, error));
+}
+
+// Without a job (the sources were refused) the build fails in the next frame, so callers
+// always hear of the outcome the same way.
+Routine awaitBuild(std::shared_ptr<NavMeshBuildJob> job, std::string refused, std::weak_ptr<Object> surface,
+                   std::string name, std::shared_ptr<NavMeshBuildOperation> operation,
+                   std::function<void(NavMeshSurface&, std::shared_ptr<const NavMeshData>)> adopt,
+                   std::function<void(NavMeshBuildOperation&, std::string)> finish) {
+    std::string error = std::move(refused);
+    if (job) {
+        // The condition captures only a plain pointer (the frame's `job` keeps the job):
+        // GCC 12 destroys non-trivial captures of a lambda temporary in a co_await twice.
+        const NavMeshBuildJob* running = job.get();
+        co_await until([running] { return running->done(); });
+        NavMesh::finishBuild(job);
+        error = job->error();
+        if (auto mesh = job->result()) {
+            auto owner = surface.lock();
+            if (owner && !owner->isDestroyed()) adopt(static_cast<NavMeshSurface&>(*owner), std::move(mesh));
+        }
+    } else {
+        co_await nextFrame();
+    }
+    if (!error.empty()) logFailure(name, error);
+    finish(*operation, std::move(error));
 }
 
 }  // namespace
@@ -33,14 +64,76 @@ void NavMeshBuildOperation::finish(std::string error) {
     for (auto& handler : handlers) runHandler(handler, *this);
 }
 
-bool NavMeshSurface::buildNavMesh(std::string* error) { return NavMesh::setTriangulation(source_, error); }
+NavMeshTriangulation NavMeshSurface::collectSources(std::string& error) const {
+    NavMeshTriangulation out;
+    error.clear();
+    auto owner = gameObject();
+    if (!owner) return out;
+    for (const auto& source : owner->getComponentsInChildren<NavMeshSource>()) {
+        if (source->indices.size() % 3 != 0) {
+            auto at = source->gameObject();
+            error = fmt::format("the source on '{}' has {} indices, not a multiple of 3", at ? at->name() : "?",
+                                source->indices.size());
+            return {};
+        }
+        source->appendWorldTriangles(out);
+    }
+    return out;
+}
+
+void NavMeshSurface::adopt(std::shared_ptr<const NavMeshData> mesh) {
+    data_ = std::move(mesh);
+    if (isActiveAndEnabled()) NavMesh::install(data_, this);
+}
+
+bool NavMeshSurface::buildNavMesh(std::string* error) {
+    std::string why;
+    NavMeshTriangulation source = collectSources(why);
+    std::shared_ptr<NavMeshData> mesh;
+    if (why.empty()) mesh = NavMeshBuilder::build(source, settings, why);
+    if (!mesh) {
+        logFailure(surfaceName(*this), why);
+        if (error) *error = why;
+        return false;
+    }
+    adopt(std::move(mesh));
+    return true;
+}
 
 std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::updateNavMesh() {
     auto operation = std::make_shared<NavMeshBuildOperation>();
-    Routines::start(rebuildNextFrame(source_, operation, [](std::shared_ptr<NavMeshBuildOperation> op, std::string error) {
-        op->finish(std::move(error));
-    }));
+    std::string refused;
+    NavMeshTriangulation source = collectSources(refused);
+    std::shared_ptr<NavMeshBuildJob> job;
+    if (refused.empty()) job = NavMesh::startBuild(std::move(source), settings);
+    Routines::start(awaitBuild(
+        std::move(job), std::move(refused), weak_from_this(), surfaceName(*this), operation,
+        [](NavMeshSurface& surface, std::shared_ptr<const NavMeshData> mesh) { surface.adopt(std::move(mesh)); },
+        [](NavMeshBuildOperation& op, std::string error) { op.finish(std::move(error)); }));
     return operation;
+}
+
+void NavMeshSurface::onEnable() {
+    if (data_) {
+        NavMesh::install(data_, this);
+        return;
+    }
+    if (!buildOnLoad) return;
+    // A surface with no sources yet is filled by the scripts, who then rebuild it.
+    std::string error;
+    if (!collectSources(error).empty() || !error.empty()) buildNavMesh();
+}
+
+void NavMeshSurface::onDisable() { NavMesh::removeOwnedBy(this); }
+
+void NavMeshSurface::onDestroy() { NavMesh::removeOwnedBy(this); }
+
+std::shared_ptr<Component> NavMeshSurface::clone() const {
+    auto copy = std::make_shared<NavMeshSurface>();
+    copy->settings = settings;
+    copy->buildOnLoad = buildOnLoad;
+    copy->data_ = data_;
+    return copy;
 }
 
 }  // namespace engine

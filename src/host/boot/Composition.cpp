@@ -1,5 +1,6 @@
 #include "host/boot/Composition.h"
 
+#include "engine/nav/NavComponentTypes.h"
 #include "host/boot/LauncherHooks.h"
 #include "host/display/DisplayComponentTypes.h"
 #include "host/display/ResolutionManager.h"
@@ -28,7 +29,8 @@ void composeHost() {
         if (auto handler = input::InputHandler::Registered()) handler->Destory();
     };
 
-    // Utilities.
+    // Navigation meshes and utilities.
+    engine::registerNavComponentTypes();
     util::registerUtilComponentTypes();
 }
 

@@ -1,0 +1,77 @@
+#include "util/toolbox/AiData.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "engine/app/Application.h"
+#include "engine/log/Log.h"
+
+namespace util {
+namespace {
+
+struct Trace {
+    std::map<int32_t, std::deque<ACState>> dic;
+    bool canWrite = false;
+};
+
+Trace& trace() {
+    static Trace value;
+    return value;
+}
+
+}  // namespace
+
+bool isDefinedAiState(int32_t value) {
+    return value >= static_cast<int32_t>(AI_STATE::NOSET) && value <= static_cast<int32_t>(AI_STATE::IDLE);
+}
+
+void AiData::AddDic(int32_t gid, const ACState& ac_state) {
+    if (!trace().canWrite) return;
+    auto& list = trace().dic[gid];
+    if (list.size() >= writeLength) list.pop_front();
+    list.push_back(ac_state);
+}
+
+void AiData::ChangeWriteState(bool state) { trace().canWrite = state; }
+
+bool AiData::canWrite() { return trace().canWrite; }
+
+void AiData::ClearAiData() { trace().dic.clear(); }
+
+const std::deque<ACState>& AiData::records(int32_t gid) {
+    static const std::deque<ACState> none;
+    auto found = trace().dic.find(gid);
+    return found == trace().dic.end() ? none : found->second;
+}
+
+std::string AiData::logPath() {
+    const std::string& dir =
+        engine::Application::isMobilePlatform() ? engine::Application::persistentDataPath() : engine::Application::dataPath();
+    return (std::filesystem::path(dir) / "ai_log.txt").string();
+}
+
+bool AiData::writeLog(int32_t gid) {
+    const auto& list = records(gid);
+    if (list.empty()) return true;
+    std::string text(41, '-');
+    text += '\n';
+    for (const ACState& r : list)
+        text += fmt::format("帧数：{0} gid：{1} 状态：{2} 是否执行A：{3} 第几个A：{4}\n", r.frame_count, gid,
+                            static_cast<int32_t>(r.ai_state), r.ca_result ? "True" : "False", r.do_a);
+    const std::string path = logPath();
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << text;
+    out.flush();
+    if (out) return true;
+    engine::Log::error(fmt::format("the AI log could not be written to {}", path));
+    return false;
+}
+
+void AiData::clearLog() {
+    std::error_code ec;
+    std::filesystem::remove(logPath(), ec);
+}
+
+}  // namespace util
