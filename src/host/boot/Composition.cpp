@@ -1,6 +1,7 @@
 #include "host/boot/Composition.h"
 
 #include "engine/nav/NavComponentTypes.h"
+#include "host/boot/Launcher.h"
 #include "host/boot/LauncherHooks.h"
 #include "host/display/DisplayComponentTypes.h"
 #include "host/display/ResolutionManager.h"
@@ -8,6 +9,7 @@
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
 #include "util/gizmo/UtilComponentTypes.h"
+#include "util/toolbox/HostTool.h"
 
 namespace host {
 
@@ -32,6 +34,10 @@ void composeHost() {
     // Navigation meshes and utilities.
     engine::registerNavComponentTypes();
     util::registerUtilComponentTypes();
+    util::HostTool::setLauncherLookup([]() -> engine::Transform* {
+        auto launcher = Launcher::Registered();
+        return launcher ? launcher->transform() : nullptr;
+    });
 }
 
 }  // namespace host

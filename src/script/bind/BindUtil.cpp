@@ -1,5 +1,5 @@
-// UtilProxy, LogEx, and the platform classes they hand out: Engine.Tween (with Engine.Ease)
-// and Engine.NavMeshSurface.
+// UtilProxy, LogEx, and the platform class they hand out: Engine.Tween (with Engine.Ease).
+// The navigation components are bound with the toolbox (BindToolbox.cpp).
 #include <stdexcept>
 
 #include "content/config/LauncherParam.h"
@@ -62,14 +62,6 @@ void bindTween(bridge::ModuleBinder& engineModule) {
         .property("elapsed", [](Tween& t) { return t.elapsed(); });
 }
 
-void bindNavMeshSurface(bridge::ModuleBinder& engineModule) {
-    engineModule.klass<engine::NavMeshSurface, engine::Behaviour>("NavMeshSurface")
-        .method("BuildNavMesh", [](engine::NavMeshSurface& s) {
-            std::string error;
-            if (!s.buildNavMesh(&error)) throw std::runtime_error(error);
-        });
-}
-
 void bindUtilProxy(bridge::ModuleBinder& root) {
     root.staticClass("UtilProxy")
         .function("saveData", "key, bin", [](std::string key, BufferPtr bin) { UtilProxy::saveData(key, bin); })
@@ -118,7 +110,6 @@ void bindUtil(lua_State* L) {
     bridge::ModuleBinder root(L);
     auto engineModule = root.module("Engine");
     bindTween(engineModule);
-    bindNavMeshSurface(engineModule);
     bindUtilProxy(root);
     bindLogEx(root);
     // The scripts hear about a failed save through their global "disk_is_full", in the

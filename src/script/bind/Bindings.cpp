@@ -10,6 +10,7 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindHostShell,
         bindSerialize,
         bindInput,
+        bindToolbox,
         bindUtil,
         bindNet,
         bindResource,

@@ -15,6 +15,7 @@ void bindEngineApp(lua_State* L);
 void bindHostShell(lua_State* L);
 void bindSerialize(lua_State* L);
 void bindInput(lua_State* L);
+void bindToolbox(lua_State* L);
 void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
 void bindResource(lua_State* L);
