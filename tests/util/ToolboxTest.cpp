@@ -31,7 +31,6 @@ public:
 class ToolboxTest : public UtilTest {
 protected:
     ToolboxTest() {
-        engine::Application::setDataPath(directory.string());
         util::Haptics::setDevice(haptics);
         launcher = engine::GameObject::create("Launcher");
         HostTool::setLauncherLookup([this] { return launcher ? launcher->transform() : nullptr; });

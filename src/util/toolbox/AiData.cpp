@@ -47,9 +47,7 @@ const std::deque<ACState>& AiData::records(int32_t gid) {
 }
 
 std::string AiData::logPath() {
-    const std::string& dir =
-        engine::Application::isMobilePlatform() ? engine::Application::persistentDataPath() : engine::Application::dataPath();
-    return (std::filesystem::path(dir) / "ai_log.txt").string();
+    return (std::filesystem::path(engine::Application::persistentDataPath()) / "ai_log.txt").string();
 }
 
 bool AiData::writeLog(int32_t gid) {

@@ -35,8 +35,8 @@ public:
     // (logged).
     static bool writeLog(int32_t gid);
     static void clearLog();
-    // The persistent data directory on phones, the data directory on desktop players and
-    // in the editor.
+    // In the persistent data directory on every platform: a desktop player's data directory
+    // is the package, or the game's source tree when simulated, which the host never writes.
     static std::string logPath();
 };
 
