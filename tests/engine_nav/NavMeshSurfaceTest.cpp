@@ -65,8 +65,14 @@ TEST_F(NavMeshSurfaceTest, SourcesBelowTheSurfaceAreBuiltWhereTheyAreInTheWorld)
 }
 
 TEST_F(NavMeshSurfaceTest, ALevelArrivesWithItsMeshButAnEmptySurfaceStaysQuiet) {
-    level(10, {0, 0, 0});
-    EXPECT_TRUE(onMesh({5, 0, 5}));
+    auto surface = level(10, {0, 0, 0});
+    EXPECT_FALSE(surface->data());  // building on a worker: the load did not wait
+    EXPECT_TRUE(onMesh({5, 0, 5}));  // the first query does
+    EXPECT_TRUE(surface->data());
+    NavMesh::waitForBuilds();
+    frame();  // the build's routine finds it settled and changes nothing
+    EXPECT_EQ(NavMesh::current(), surface->data());
+    EXPECT_EQ(NavMesh::runningBuilds(), 0u);
     auto empty = engine::GameObject::create("empty")->addComponent<NavMeshSurface>();
     EXPECT_FALSE(empty->data());
     EXPECT_TRUE(log.texts(engine::LogSeverity::Error).empty());

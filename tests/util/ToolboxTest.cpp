@@ -151,7 +151,7 @@ TEST_F(ToolboxTest, AroundPositionIsTheNearestMeshPointOrTheSourceItself) {
     auto floor = level->addComponent<engine::NavMeshSource>();
     floor->vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
     floor->indices = {0, 2, 1, 0, 3, 2};
-    ASSERT_TRUE(level->addComponent<engine::NavMeshSurface>()->data());
+    level->addComponent<engine::NavMeshSurface>();  // builds on a worker; the query waits for it
     glm::vec3 p = HostTool::GetAroundPositionOnMesh(source, 10, -1);
     EXPECT_NEAR(p.x, 3, 1e-3);
     EXPECT_NEAR(p.y, 0, 0.2);

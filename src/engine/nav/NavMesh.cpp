@@ -12,6 +12,7 @@ struct MeshState {
     std::shared_ptr<const NavMeshData> mesh;
     const void* owner = nullptr;
     uint64_t generation = 0;
+    std::vector<std::function<void()>> pending;
     // Declared last: destroyed (cancelled and joined) first.
     std::vector<std::shared_ptr<NavMeshBuildJob>> builds;
 
@@ -25,6 +26,17 @@ struct MeshState {
 constinit Owned<MeshState> owned{"the navigation mesh", "engine::EngineRuntime"};
 MeshState& state() { return owned.current(); }
 
+// The state, once every pending build is in place.
+MeshState& settled() {
+    auto& s = state();
+    while (!s.pending.empty()) {
+        auto pending = std::move(s.pending);
+        s.pending.clear();
+        for (auto& settle : pending) settle();
+    }
+    return s;
+}
+
 const NavMeshTriangulation& noTriangles() {
     static const NavMeshTriangulation empty;
     return empty;
@@ -34,10 +46,10 @@ const NavMeshTriangulation& noTriangles() {
 
 OwnedPart parts::navMesh() { return owned.create(); }
 
-const std::shared_ptr<const NavMeshData>& NavMesh::current() { return state().mesh; }
+const std::shared_ptr<const NavMeshData>& NavMesh::current() { return settled().mesh; }
 
 const NavMeshTriangulation& NavMesh::triangulation() {
-    const auto& mesh = state().mesh;
+    const auto& mesh = settled().mesh;
     return mesh ? mesh->triangulation() : noTriangles();
 }
 
@@ -57,7 +69,7 @@ void NavMesh::removeOwnedBy(const void* owner) {
 void NavMesh::clear() { install(nullptr, nullptr); }
 
 bool NavMesh::samplePosition(const glm::vec3& source, NavMeshHit& hit, float maxDistance, int32_t areaMask) {
-    const auto& mesh = state().mesh;
+    const auto& mesh = settled().mesh;
     if (!mesh) {
         hit = NavMeshHit{};
         return false;
@@ -78,6 +90,8 @@ void NavMesh::finishBuild(const std::shared_ptr<NavMeshBuildJob>& job) {
 }
 
 size_t NavMesh::runningBuilds() { return state().builds.size(); }
+
+void NavMesh::addPendingBuild(std::function<void()> settle) { state().pending.push_back(std::move(settle)); }
 
 void NavMesh::waitForBuilds() {
     for (auto& job : state().builds) job->wait();

@@ -3,6 +3,7 @@
 // triangulation, nearest-point sampling, and the worker threads that build meshes. Main
 // thread only, except what NavMeshBuildJob says.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/nav/NavMeshBuildJob.h"
@@ -13,6 +14,8 @@ namespace engine {
 class NavMesh {
 public:
     static constexpr int32_t AllAreas = -1;
+
+    // The queries below first settle the pending builds (addPendingBuild), waiting for them.
 
     // The mesh in place; null when there is none.
     static const std::shared_ptr<const NavMeshData>& current();
@@ -36,6 +39,10 @@ public:
     // Forgets a job whose result has been taken (joins its finished thread).
     static void finishBuild(const std::shared_ptr<NavMeshBuildJob>& job);
     static size_t runningBuilds();
+    // A build whose mesh must be in place before the next query (a level's first): `settle`
+    // waits for it and puts it in place. Settled by the next query, or dropped unsettled
+    // when the engine goes.
+    static void addPendingBuild(std::function<void()> settle);
     // Blocks until every running build's worker is done (tests, benchmarks, shutdown).
     static void waitForBuilds();
 };

@@ -24,29 +24,46 @@ void logFailure(const std::string& name, const std::string& error) {
     Log::error(fmt::format("NavMeshSurface '{}': the navigation mesh was not built: {}", name, error));
 }
 
-// Without a job (the sources were refused) the build fails in the next frame, so callers
-// always hear of the outcome the same way.
-Routine awaitBuild(std::shared_ptr<NavMeshBuildJob> job, std::string refused, std::weak_ptr<Object> surface,
-                   std::string name, std::shared_ptr<NavMeshBuildOperation> operation,
-                   std::function<void(NavMeshSurface&, std::shared_ptr<const NavMeshData>)> adopt,
-                   std::function<void(NavMeshBuildOperation&, std::string)> finish) {
-    std::string error = std::move(refused);
-    if (job) {
-        // The condition captures only a plain pointer (the frame's `job` keeps the job):
-        // GCC 12 destroys non-trivial captures of a lambda temporary in a co_await twice.
-        const NavMeshBuildJob* running = job.get();
-        co_await until([running] { return running->done(); });
-        NavMesh::finishBuild(job);
-        error = job->error();
-        if (auto mesh = job->result()) {
-            auto owner = surface.lock();
-            if (owner && !owner->isDestroyed()) adopt(static_cast<NavMeshSurface&>(*owner), std::move(mesh));
+// One build's outcome, settled once: by its routine when the worker is done, or earlier by a
+// query that waits for a level's first build.
+struct BuildOutcome {
+    std::shared_ptr<NavMeshBuildJob> job;  // none: the sources were refused
+    std::string error;
+    std::weak_ptr<Object> surface;
+    std::string name;
+    std::function<void(NavMeshSurface&, std::shared_ptr<const NavMeshData>)> adopt;
+    bool settled = false;
+
+    void settle() {
+        if (settled) return;
+        settled = true;
+        if (job) {
+            job->wait();
+            NavMesh::finishBuild(job);
+            error = job->error();
+            if (auto mesh = job->result()) {
+                auto owner = surface.lock();
+                if (owner && !owner->isDestroyed()) adopt(static_cast<NavMeshSurface&>(*owner), std::move(mesh));
+            }
         }
+        if (!error.empty()) logFailure(name, error);
+    }
+};
+
+// Without a job the build fails in the next frame, so callers always hear of the outcome
+// the same way.
+Routine awaitBuild(std::shared_ptr<BuildOutcome> outcome, std::shared_ptr<NavMeshBuildOperation> operation,
+                   std::function<void(NavMeshBuildOperation&, std::string)> finish) {
+    if (const NavMeshBuildJob* running = outcome->job.get()) {
+        // The condition captures only a plain pointer (the outcome keeps the job): GCC 12
+        // destroys non-trivial captures of a lambda temporary in a co_await twice.
+        const BuildOutcome* watched = outcome.get();
+        co_await until([running, watched] { return watched->settled || running->done(); });
     } else {
         co_await nextFrame();
     }
-    if (!error.empty()) logFailure(name, error);
-    finish(*operation, std::move(error));
+    outcome->settle();
+    finish(*operation, outcome->error);
 }
 
 }  // namespace
@@ -100,16 +117,21 @@ bool NavMeshSurface::buildNavMesh(std::string* error) {
     return true;
 }
 
-std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::updateNavMesh() {
+std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::updateNavMesh() { return startBuild(false); }
+
+std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::startBuild(bool firstOfLevel) {
     auto operation = std::make_shared<NavMeshBuildOperation>();
-    std::string refused;
-    NavMeshTriangulation source = collectSources(refused);
-    std::shared_ptr<NavMeshBuildJob> job;
-    if (refused.empty()) job = NavMesh::startBuild(std::move(source), settings);
-    Routines::start(awaitBuild(
-        std::move(job), std::move(refused), weak_from_this(), surfaceName(*this), operation,
-        [](NavMeshSurface& surface, std::shared_ptr<const NavMeshData> mesh) { surface.adopt(std::move(mesh)); },
-        [](NavMeshBuildOperation& op, std::string error) { op.finish(std::move(error)); }));
+    auto outcome = std::make_shared<BuildOutcome>();
+    NavMeshTriangulation source = collectSources(outcome->error);
+    if (outcome->error.empty()) outcome->job = NavMesh::startBuild(std::move(source), settings);
+    outcome->surface = weak_from_this();
+    outcome->name = surfaceName(*this);
+    outcome->adopt = [](NavMeshSurface& surface, std::shared_ptr<const NavMeshData> mesh) { surface.adopt(std::move(mesh)); };
+    // A level's mesh is there for the first query, which waits for it if it must; later
+    // rebuilds leave the old mesh in place until their routine swaps it.
+    if (firstOfLevel) NavMesh::addPendingBuild([outcome] { outcome->settle(); });
+    Routines::start(awaitBuild(outcome, operation,
+                               [](NavMeshBuildOperation& op, std::string error) { op.finish(std::move(error)); }));
     return operation;
 }
 
@@ -118,10 +140,12 @@ void NavMeshSurface::onEnable() {
         NavMesh::install(data_, this);
         return;
     }
-    if (!buildOnLoad) return;
+    if (!buildOnLoad || loadBuildStarted_) return;
     // A surface with no sources yet is filled by the scripts, who then rebuild it.
     std::string error;
-    if (!collectSources(error).empty() || !error.empty()) buildNavMesh();
+    if (collectSources(error).empty() && error.empty()) return;
+    loadBuildStarted_ = true;
+    startBuild(true);
 }
 
 void NavMeshSurface::onDisable() { NavMesh::removeOwnedBy(this); }

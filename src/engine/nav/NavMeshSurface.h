@@ -1,10 +1,11 @@
 #pragma once
 // A level's navigation surface: builds the navigation mesh from the NavMeshSource
 // components of its object's subtree (active objects only) and puts it in place while
-// enabled. With `buildOnLoad` it builds at once the first time it is enabled, as a level
-// arrives with its mesh; updateNavMesh() rebuilds on a worker thread and puts the new mesh
-// in place on the main thread when it is done. A failed build is logged and changes
-// nothing: the previous mesh stays.
+// enabled. With `buildOnLoad` it starts building on a worker thread the first time it is
+// enabled, so a large level loads without a stall, and the first query of the mesh waits for
+// that build if it is not in place yet: a level arrives with its mesh. updateNavMesh()
+// rebuilds on a worker thread and puts the new mesh in place on the main thread when it is
+// done. A failed build is logged and changes nothing: the previous mesh stays.
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,7 +62,9 @@ protected:
 
 private:
     void adopt(std::shared_ptr<const NavMeshData> mesh);
+    std::shared_ptr<NavMeshBuildOperation> startBuild(bool firstOfLevel);
     std::shared_ptr<const NavMeshData> data_;
+    bool loadBuildStarted_ = false;
 };
 
 }  // namespace engine
