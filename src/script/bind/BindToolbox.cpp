@@ -5,6 +5,7 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/ComponentLookup.h"
 #include "script/bind/LuaUtility.h"
 #include "script/bind/ValueTypes.h"
 #include "util/toolbox/HostTool.h"
@@ -15,12 +16,6 @@ namespace {
 using glm::vec3;
 using util::HostTool;
 using ObjectPtr = std::shared_ptr<engine::Object>;
-
-engine::GameObject* gameObjectOf(const ObjectPtr& object) {
-    if (auto* go = dynamic_cast<engine::GameObject*>(object.get())) return go;
-    if (auto* component = dynamic_cast<engine::Component*>(object.get())) return component->gameObject().get();
-    return nullptr;
-}
 
 int hostToolGetType(lua_State* L) {
     bridge::checkArgCount(L, 1);

@@ -7,6 +7,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/tween/Tween.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/ComponentLookup.h"
 #include "script/bind/LogExBinding.h"
 #include "script/bind/ValueTypes.h"
 #include "bridge/Binder.h"
@@ -21,13 +22,6 @@ using glm::vec3;
 using util::UtilProxy;
 using BufferPtr = std::shared_ptr<serialize::TBinaryData>;
 using ObjectPtr = std::shared_ptr<engine::Object>;
-
-// An engine object argument: a game object, or the object of a component.
-engine::GameObject* gameObjectOf(const ObjectPtr& object) {
-    if (auto* go = dynamic_cast<engine::GameObject*>(object.get())) return go;
-    if (auto* component = dynamic_cast<engine::Component*>(object.get())) return component->gameObject().get();
-    return nullptr;
-}
 
 void bindTween(bridge::ModuleBinder& engineModule) {
     engineModule.enumeration<engine::Ease>("Ease")
