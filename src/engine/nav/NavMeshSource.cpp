@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -32,15 +34,20 @@ bool NavMeshSource::setArea(int64_t value) {
     return true;
 }
 
+std::string NavMeshSource::problem() const {
+    if (indices.size() % 3 != 0) return fmt::format("has {} indices, not a multiple of 3", indices.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= vertices.size())
+            return fmt::format("has index {} ({}) out of range for {} vertices", i, indices[i], vertices.size());
+    return {};
+}
+
 void NavMeshSource::appendWorldTriangles(NavMeshTriangulation& out) const {
     auto owner = gameObject();
     const glm::mat4 world = owner ? owner->transform()->localToWorldMatrix() : glm::mat4(1.0f);
     const auto base = static_cast<int64_t>(out.vertices.size());
     for (const glm::vec3& v : vertices) out.vertices.emplace_back(world * glm::vec4(v, 1.0f));
-    // An index out of this source's range stays out of range, so the build refuses it.
-    for (int32_t index : indices)
-        out.indices.push_back(index >= 0 && static_cast<size_t>(index) < vertices.size() ? static_cast<int32_t>(base + index)
-                                                                                      : -1);
+    for (int32_t index : indices) out.indices.push_back(static_cast<int32_t>(base + index));
     out.areas.insert(out.areas.end(), indices.size() / 3, area);
 }
 

@@ -27,7 +27,10 @@ public:
     // 0..15; false otherwise.
     bool setArea(int64_t value);
 
-    // Adds this source's triangles, placed in the world, to `out`.
+    // What keeps the triangles from being built, worded after "the source on 'X' " (empty
+    // when nothing): an index count that is not a multiple of 3, an index out of range.
+    std::string problem() const;
+    // Adds this source's triangles, placed in the world, to `out` (when problem() is empty).
     void appendWorldTriangles(NavMeshTriangulation& out) const;
 
     std::shared_ptr<Component> clone() const override;

@@ -87,10 +87,9 @@ NavMeshTriangulation NavMeshSurface::collectSources(std::string& error) const {
     auto owner = gameObject();
     if (!owner) return out;
     for (const auto& source : owner->getComponentsInChildren<NavMeshSource>()) {
-        if (source->indices.size() % 3 != 0) {
+        if (std::string problem = source->problem(); !problem.empty()) {
             auto at = source->gameObject();
-            error = fmt::format("the source on '{}' has {} indices, not a multiple of 3", at ? at->name() : "?",
-                                source->indices.size());
+            error = fmt::format("the source on '{}' {}", at ? at->name() : "?", problem);
             return {};
         }
         source->appendWorldTriangles(out);
