@@ -24,14 +24,16 @@ void logFailure(const std::string& name, const std::string& error) {
     Log::error(fmt::format("NavMeshSurface '{}': the navigation mesh was not built: {}", name, error));
 }
 
+}  // namespace
+
 // One build's outcome, settled once: by its routine when the worker is done, or earlier by a
 // query that waits for a level's first build.
-struct BuildOutcome {
+struct NavMeshBuildOutcome {
     std::shared_ptr<NavMeshBuildJob> job;  // none: the sources were refused
     std::string error;
     std::weak_ptr<Object> surface;
     std::string name;
-    std::function<void(NavMeshSurface&, std::shared_ptr<const NavMeshData>)> adopt;
+    uint64_t serial = 0;  // the surface's number of this build
     bool settled = false;
 
     void settle() {
@@ -43,21 +45,23 @@ struct BuildOutcome {
             error = job->error();
             if (auto mesh = job->result()) {
                 auto owner = surface.lock();
-                if (owner && !owner->isDestroyed()) adopt(static_cast<NavMeshSurface&>(*owner), std::move(mesh));
+                if (owner && !owner->isDestroyed()) static_cast<NavMeshSurface&>(*owner).adopt(std::move(mesh), serial);
             }
         }
         if (!error.empty()) logFailure(name, error);
     }
 };
 
+namespace {
+
 // Without a job the build fails in the next frame, so callers always hear of the outcome
 // the same way.
-Routine awaitBuild(std::shared_ptr<BuildOutcome> outcome, std::shared_ptr<NavMeshBuildOperation> operation,
+Routine awaitBuild(std::shared_ptr<NavMeshBuildOutcome> outcome, std::shared_ptr<NavMeshBuildOperation> operation,
                    std::function<void(NavMeshBuildOperation&, std::string)> finish) {
     if (const NavMeshBuildJob* running = outcome->job.get()) {
         // The condition captures only a plain pointer (the outcome keeps the job): GCC 12
         // destroys non-trivial captures of a lambda temporary in a co_await twice.
-        const BuildOutcome* watched = outcome.get();
+        const NavMeshBuildOutcome* watched = outcome.get();
         co_await until([running, watched] { return watched->settled || running->done(); });
     } else {
         co_await nextFrame();
@@ -97,7 +101,10 @@ NavMeshTriangulation NavMeshSurface::collectSources(std::string& error) const {
     return out;
 }
 
-void NavMeshSurface::adopt(std::shared_ptr<const NavMeshData> mesh) {
+void NavMeshSurface::adopt(std::shared_ptr<const NavMeshData> mesh, uint64_t serial) {
+    // Builds may finish out of order: a mesh from older sources never replaces a newer one.
+    if (serial < adoptedSerial_) return;
+    adoptedSerial_ = serial;
     data_ = std::move(mesh);
     if (isActiveAndEnabled()) NavMesh::install(data_, this);
 }
@@ -112,20 +119,25 @@ bool NavMeshSurface::buildNavMesh(std::string* error) {
         if (error) *error = why;
         return false;
     }
-    adopt(std::move(mesh));
+    adopt(std::move(mesh), ++builds_);
     return true;
 }
 
-std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::updateNavMesh() { return startBuild(false); }
+std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::updateNavMesh() {
+    std::string refused;
+    NavMeshTriangulation source = collectSources(refused);
+    return startBuild(std::move(source), std::move(refused), false);
+}
 
-std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::startBuild(bool firstOfLevel) {
+std::shared_ptr<NavMeshBuildOperation> NavMeshSurface::startBuild(NavMeshTriangulation source, std::string refused,
+                                                                   bool firstOfLevel) {
     auto operation = std::make_shared<NavMeshBuildOperation>();
-    auto outcome = std::make_shared<BuildOutcome>();
-    NavMeshTriangulation source = collectSources(outcome->error);
+    auto outcome = std::make_shared<NavMeshBuildOutcome>();
+    outcome->error = std::move(refused);
     if (outcome->error.empty()) outcome->job = NavMesh::startBuild(std::move(source), settings);
     outcome->surface = weak_from_this();
     outcome->name = surfaceName(*this);
-    outcome->adopt = [](NavMeshSurface& surface, std::shared_ptr<const NavMeshData> mesh) { surface.adopt(std::move(mesh)); };
+    outcome->serial = ++builds_;
     // A level's mesh is there for the first query, which waits for it if it must; later
     // rebuilds leave the old mesh in place until their routine swaps it.
     if (firstOfLevel) NavMesh::addPendingBuild([outcome] { outcome->settle(); });
@@ -139,12 +151,12 @@ void NavMeshSurface::onEnable() {
         NavMesh::install(data_, this);
         return;
     }
-    if (!buildOnLoad || loadBuildStarted_) return;
+    if (!buildOnLoad || builds_ > 0) return;
     // A surface with no sources yet is filled by the scripts, who then rebuild it.
-    std::string error;
-    if (collectSources(error).empty() && error.empty()) return;
-    loadBuildStarted_ = true;
-    startBuild(true);
+    std::string refused;
+    NavMeshTriangulation source = collectSources(refused);
+    if (source.empty() && refused.empty()) return;
+    startBuild(std::move(source), std::move(refused), true);
 }
 
 void NavMeshSurface::onDisable() { NavMesh::removeOwnedBy(this); }

@@ -61,10 +61,12 @@ protected:
     void onDestroy() override;
 
 private:
-    void adopt(std::shared_ptr<const NavMeshData> mesh);
-    std::shared_ptr<NavMeshBuildOperation> startBuild(bool firstOfLevel);
+    friend struct NavMeshBuildOutcome;
+    void adopt(std::shared_ptr<const NavMeshData> mesh, uint64_t serial);
+    std::shared_ptr<NavMeshBuildOperation> startBuild(NavMeshTriangulation source, std::string refused, bool firstOfLevel);
     std::shared_ptr<const NavMeshData> data_;
-    bool loadBuildStarted_ = false;
+    uint64_t builds_ = 0;         // builds started (each numbered by this count)
+    uint64_t adoptedSerial_ = 0;  // the number of the build whose mesh is data_
 };
 
 }  // namespace engine
