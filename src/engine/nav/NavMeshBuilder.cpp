@@ -42,6 +42,7 @@ struct Grid {
     float bmin[3], bmax[3];
     float tileWorld = 0;
     int tilesX = 0, tilesZ = 0;
+    int maxPolysPerTile = 0;  // what the polygon bits of a reference can number
 };
 
 struct SourceArrays {
@@ -166,6 +167,11 @@ bool buildTile(BuildContext& ctx, const SourceArrays& src, const std::vector<int
     if (!dmesh.p || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return false;
     if (pmesh->npolys == 0) return true;
+    if (pmesh->npolys > grid.maxPolysPerTile) {
+        ctx.error = fmt::format("tile {},{} has {} polygons, more than the {} a tile of this level can number: make tileSize smaller",
+                                tx, tz, pmesh->npolys, grid.maxPolysPerTile);
+        return false;
+    }
     for (int i = 0; i < pmesh->npolys; ++i)
         pmesh->flags[i] = static_cast<unsigned short>(1u << (pmesh->areas[i] - 1));
 
@@ -315,6 +321,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::build(const NavMeshTriangulation& s
     params.tileHeight = grid.tileWorld;
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (refBits - tileBits);
+    grid.maxPolysPerTile = params.maxPolys;
     dtNavMesh* raw = dtAllocNavMesh();
     if (!raw || dtStatusFailed(raw->init(&params))) {
         dtFreeNavMesh(raw);
