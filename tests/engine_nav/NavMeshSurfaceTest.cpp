@@ -66,8 +66,9 @@ TEST_F(NavMeshSurfaceTest, SourcesBelowTheSurfaceAreBuiltWhereTheyAreInTheWorld)
 
 TEST_F(NavMeshSurfaceTest, ALevelArrivesWithItsMeshButAnEmptySurfaceStaysQuiet) {
     auto surface = level(10, {0, 0, 0});
-    EXPECT_FALSE(surface->data());  // building on a worker: the load did not wait
-    EXPECT_TRUE(onMesh({5, 0, 5}));  // the first query does
+    EXPECT_EQ(NavMesh::runningBuilds(), 1u);  // building on a worker: the load did not wait
+    EXPECT_TRUE(onMesh({5, 0, 5}));           // the first query does
+    EXPECT_EQ(NavMesh::runningBuilds(), 0u);
     EXPECT_TRUE(surface->data());
     NavMesh::waitForBuilds();
     frame();  // the build's routine finds it settled and changes nothing

@@ -93,6 +93,8 @@ size_t NavMesh::runningBuilds() { return state().builds.size(); }
 
 void NavMesh::addPendingBuild(std::function<void()> settle) { state().pending.push_back(std::move(settle)); }
 
+void NavMesh::settlePendingBuilds() { settled(); }
+
 void NavMesh::waitForBuilds() {
     for (auto& job : state().builds) job->wait();
 }

@@ -43,6 +43,7 @@ public:
     // waits for it and puts it in place. Settled by the next query, or dropped unsettled
     // when the engine goes.
     static void addPendingBuild(std::function<void()> settle);
+    static void settlePendingBuilds();
     // Blocks until every running build's worker is done (tests, benchmarks, shutdown).
     static void waitForBuilds();
 };

@@ -101,6 +101,11 @@ NavMeshTriangulation NavMeshSurface::collectSources(std::string& error) const {
     return out;
 }
 
+const std::shared_ptr<const NavMeshData>& NavMeshSurface::data() const {
+    NavMesh::settlePendingBuilds();
+    return data_;
+}
+
 void NavMeshSurface::adopt(std::shared_ptr<const NavMeshData> mesh, uint64_t serial) {
     // Builds may finish out of order: a mesh from older sources never replaces a newer one.
     if (serial < adoptedSerial_) return;

@@ -50,8 +50,8 @@ public:
     bool buildNavMesh(std::string* error = nullptr);
     std::shared_ptr<NavMeshBuildOperation> updateNavMesh();
 
-    // This surface's last built mesh (null before the first build).
-    const std::shared_ptr<const NavMeshData>& data() const { return data_; }
+    // This surface's last built mesh (null before the first build; waits for a level's first).
+    const std::shared_ptr<const NavMeshData>& data() const;
 
     std::shared_ptr<Component> clone() const override;
 
