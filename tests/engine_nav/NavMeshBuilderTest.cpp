@@ -45,6 +45,18 @@ TEST(NavMeshBuilder, AFlatSquareGivesItsSurfaceShrunkByTheAgentRadius) {
     EXPECT_FALSE(mesh->samplePosition({NAN, 0, 5}, hit, 5, -1));
 }
 
+TEST(NavMeshBuilder, APointAgentKeepsTheWholeSurface) {
+    NavMeshBuildSettings point;
+    point.agentRadius = 0;
+    std::string error;
+    auto mesh = NavMeshBuilder::build(square(10), point, error);
+    ASSERT_TRUE(mesh) << error;
+    float lo = 10, hi = 0;
+    for (const glm::vec3& v : mesh->triangulation().vertices) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    EXPECT_NEAR(lo, 0, 0.2f);
+    EXPECT_NEAR(hi, 10, 0.2f);
+}
+
 TEST(NavMeshBuilder, TheAreaMaskSelectsPolygonsByTheirArea) {
     NavMeshTriangulation source = square(10);
     addSquare(source, {20, 0, 0}, 10, 3);
@@ -116,8 +128,8 @@ TEST(NavMeshBuilder, SettingsOutsideTheirRangeAreRefused) {
         NavMeshBuildSettings settings;
         std::string error;
     } cases[] = {
-        {{.agentRadius = 0}, "the agent radius and height must be positive"},
-        {{.agentHeight = NAN}, "the agent radius and height must be positive"},
+        {{.agentRadius = -1}, "the agent radius must not be negative"},
+        {{.agentHeight = NAN}, "the agent height must be positive"},
         {{.agentClimb = -1}, "the agent climb must not be negative"},
         {{.agentSlope = 91}, "the agent slope must lie in 0..90 degrees"},
         {{.voxelSize = -0.1f}, "the voxel size must not be negative"},

@@ -248,7 +248,8 @@ NavMeshTriangulation triangulationOf(const dtNavMesh& mesh) {
 
 const char* NavMeshBuildSettings::problem() const {
     auto positive = [](float v) { return std::isfinite(v) && v > 0; };
-    if (!positive(agentRadius) || !positive(agentHeight)) return "the agent radius and height must be positive";
+    if (!positive(agentHeight)) return "the agent height must be positive";
+    if (!std::isfinite(agentRadius) || agentRadius < 0) return "the agent radius must not be negative";
     if (!std::isfinite(agentClimb) || agentClimb < 0) return "the agent climb must not be negative";
     if (!(agentSlope >= 0 && agentSlope <= 90)) return "the agent slope must lie in 0..90 degrees";
     if (!std::isfinite(voxelSize) || voxelSize < 0) return "the voxel size must not be negative";
