@@ -56,7 +56,8 @@ struct Level {
                 const int a = z * row + x, b = a + 1, c = a + row + 1, d = a + row;
                 source->indices.insert(source->indices.end(), {a, c, b, a, d, c});
             }
-        root->setActive(true);  // built on load
+        root->setActive(true);                  // starts the level's build on a worker
+        engine::NavMesh::settlePendingBuilds();  // and waits for it outside any measurement
         std::mt19937 random(5);
         std::uniform_real_distribution<float> x(0, quadsX * spacing), z(0, quadsZ * spacing), y(-3, 3);
         for (int i = 0; i < 4096; ++i) probes.emplace_back(x(random), y(random), z(random));
