@@ -1,5 +1,5 @@
-// The navigation mesh of a level of 100,000 source triangles (bumpy terrain, 500 x 400 units,
-// about 40,000 triangles once built), built once:
+// Two levels of 100,000 source triangles each: one whose built navigation mesh has about
+// 100,000 triangles, for the queries, and one built again and again:
 // - get_map_rand_pos (reads the built triangulation in place) against Detour's own random
 //   point query and against copying the triangulation, which a per-call copy would cost;
 // - GetAroundPositionOnMesh against Detour's nearest-polygon query at the same points;
@@ -31,25 +31,35 @@
 
 namespace {
 
-constexpr int quadsX = 250, quadsZ = 200;  // 100,000 triangles
-constexpr float spacing = 2.0f;            // units between vertices
+constexpr int quadsX = 250, quadsZ = 200;  // 100,000 source triangles per level
+
+struct Engine {
+    engine::EngineRuntime runtime;
+    std::shared_ptr<engine::ManualTimeSource> clock = std::make_shared<engine::ManualTimeSource>();
+    Engine() { engine::Time::setSource(clock); }
+    ~Engine() { engine::Time::setSource(nullptr); }
+};
+
+Engine& host() {
+    static Engine value;
+    return value;
+}
 
 struct Level {
-    engine::EngineRuntime engine;
-    std::shared_ptr<engine::ManualTimeSource> clock = std::make_shared<engine::ManualTimeSource>();
     std::shared_ptr<engine::GameObject> root;
     std::shared_ptr<engine::NavMeshSurface> surface;
     std::vector<glm::vec3> probes;
 
-    Level() {
-        engine::Time::setSource(clock);
+    // A terrain of quadsX x quadsZ quads `spacing` apart whose height is height(x, z) at
+    // vertex (x, z); its mesh is built before anything is measured.
+    Level(float spacing, float (*height)(int, int)) {
+        host();
         root = engine::GameObject::create("level");
         root->setActive(false);
         surface = root->addComponent<engine::NavMeshSurface>();
         auto source = root->addComponent<engine::NavMeshSource>();
         for (int z = 0; z <= quadsZ; ++z)
-            for (int x = 0; x <= quadsX; ++x)
-                source->vertices.emplace_back(x * spacing, std::sin(x * 1.5f) * std::cos(z * 1.3f), z * spacing);
+            for (int x = 0; x <= quadsX; ++x) source->vertices.emplace_back(x * spacing, height(x, z), z * spacing);
         const int row = quadsX + 1;
         for (int z = 0; z < quadsZ; ++z)
             for (int x = 0; x < quadsX; ++x) {
@@ -59,19 +69,30 @@ struct Level {
         root->setActive(true);                  // starts the level's build on a worker
         engine::NavMesh::settlePendingBuilds();  // and waits for it outside any measurement
         std::mt19937 random(5);
-        std::uniform_real_distribution<float> x(0, quadsX * spacing), z(0, quadsZ * spacing), y(-3, 3);
-        for (int i = 0; i < 4096; ++i) probes.emplace_back(x(random), y(random), z(random));
+        std::uniform_real_distribution<float> px(0, quadsX * spacing), pz(0, quadsZ * spacing), py(-3, 3);
+        for (int i = 0; i < 4096; ++i) probes.emplace_back(px(random), py(random), pz(random));
     }
-    ~Level() { engine::Time::setSource(nullptr); }
+    // Puts this level's mesh in place (the other level's builds replace it).
+    Level& inPlace() {
+        engine::NavMesh::install(surface->data(), surface.get());
+        return *this;
+    }
 };
 
-Level& level() {
-    static Level value;
+// Bumpy ground over 950 x 760 units: about 100,000 triangles once built, for the queries.
+Level& queryLevel() {
+    static Level value(3.8f, [](int x, int z) { return std::sin(x * 1.5f) * std::cos(z * 1.3f); });
+    return value.inPlace();
+}
+
+// Rolling ground over 250 x 200 units, for the builds.
+Level& buildLevel() {
+    static Level value(1.0f, [](int x, int z) { return 1.5f * std::sin(x * 0.21f) * std::cos(z * 0.17f); });
     return value;
 }
 
 void BM_GetMapRandPos(benchmark::State& state) {
-    level();
+    queryLevel();
     for (auto _ : state) benchmark::DoNotOptimize(util::UtilProxy::get_map_rand_pos());
     state.counters["triangles"] = static_cast<double>(engine::NavMesh::triangulation().triangleCount());
 }
@@ -83,7 +104,7 @@ float unitRandom() {
 }
 
 void BM_DetourFindRandomPoint(benchmark::State& state) {
-    level();
+    queryLevel();
     dtNavMeshQuery& query = engine::NavMesh::current()->detourQuery();
     dtQueryFilter filter;
     dtPolyRef ref = 0;
@@ -96,7 +117,7 @@ void BM_DetourFindRandomPoint(benchmark::State& state) {
 BENCHMARK(BM_DetourFindRandomPoint);
 
 void BM_CopyTriangulation(benchmark::State& state) {
-    level();
+    queryLevel();
     for (auto _ : state) {
         engine::NavMeshTriangulation copy = engine::NavMesh::triangulation();
         benchmark::DoNotOptimize(copy.indices.data());
@@ -105,7 +126,7 @@ void BM_CopyTriangulation(benchmark::State& state) {
 BENCHMARK(BM_CopyTriangulation);
 
 void BM_GetAroundPositionOnMesh(benchmark::State& state) {
-    auto& probes = level().probes;
+    auto& probes = queryLevel().probes;
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(util::HostTool::GetAroundPositionOnMesh(probes[i], 4, -1));
@@ -115,7 +136,7 @@ void BM_GetAroundPositionOnMesh(benchmark::State& state) {
 BENCHMARK(BM_GetAroundPositionOnMesh);
 
 void BM_DetourFindNearestPoly(benchmark::State& state) {
-    auto& probes = level().probes;
+    auto& probes = queryLevel().probes;
     dtNavMeshQuery& query = engine::NavMesh::current()->detourQuery();
     dtQueryFilter filter;
     const float extents[3] = {4, 4, 4};
@@ -133,7 +154,7 @@ BENCHMARK(BM_DetourFindNearestPoly);
 // One rebuild per iteration, started inside a frame; frames run every 1/30 s until it has
 // been put in place. Reported: the worst frame and the build's wall time, in milliseconds.
 void BM_RebuildWhileFramesRun(benchmark::State& state) {
-    auto& l = level();
+    auto& l = buildLevel();
     using clock = std::chrono::steady_clock;
     const auto budget = std::chrono::duration<double>(1.0 / 30);
     double worst = 0, wall = 0, frames = 0;
@@ -144,7 +165,7 @@ void BM_RebuildWhileFramesRun(benchmark::State& state) {
         auto slot = begin;
         while (!done) {
             const auto frameStart = clock::now();
-            l.clock->advance(1.0 / 30);
+            host().clock->advance(1.0 / 30);
             if (!started) {
                 util::UtilProxy::UpdateNavMesh(l.surface.get(), [&] { done = true; });
                 started = true;
@@ -166,7 +187,7 @@ BENCHMARK(BM_RebuildWhileFramesRun)->Iterations(1)->Unit(benchmark::kMillisecond
 
 // The same build on the calling thread: what the main thread would stall for.
 void BM_BuildOnTheCallingThread(benchmark::State& state) {
-    auto& l = level();
+    auto& l = buildLevel();
     for (auto _ : state) benchmark::DoNotOptimize(l.surface->buildNavMesh());
     state.counters["source_triangles"] = quadsX * quadsZ * 2;
 }
