@@ -43,7 +43,7 @@ void readAnalytics(const JsonFile& file, const rapidjson::Value& analytics, Serv
     if (const auto* collector = file.object(analytics, "collector")) {
         CollectorSettings settings;
         auto url = file.text(*collector, "url");
-        if (!url || url->empty()) file.fail("url", "is needed for a collector");
+        if (!url || url->empty()) file.fail("collector", "needs a \"url\"");
         settings.url = *url;
         if (auto n = file.number(*collector, "batchSize")) {
             if (*n < 1) file.fail("batchSize", "must be at least 1");

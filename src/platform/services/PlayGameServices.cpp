@@ -87,6 +87,9 @@ void PlayGameServices::OnLogin(SignInStatus status) {
 void PlayGameServices::Update() {
     if (loginLua) return;
     if (loginStatus == 1 || loginStatus == 2) {
+        // The failure stays until a new request may go out, so that it is retried once the
+        // minute has passed rather than forgotten by a request refused for waiting.
+        if (requested_ && engine::Time::realtimeSinceStartup() - loginWaitTime < loginRetrySeconds) return;
         loginStatus = -1;
         login2();
     } else if (loginStatus == 0) {
