@@ -158,7 +158,12 @@ void ServicesFile::install(const ServicesConfig& config, const std::string& data
         backends.games = std::make_shared<DirectoryGamesService>(games);
     }
     backends.frame = [network, journal, remote] {
-        if (network) network->pump(engine::Time::realtimeSinceStartup());
+        if (network) {
+            // The worker only queues what it raises: waiting for it costs microseconds and
+            // makes a frame see every event that fell due before it, at any frame rate.
+            network->pump(engine::Time::realtimeSinceStartup());
+            network->waitIdle();
+        }
         if (journal) journal->frame();
         if (remote) remote->frame();
     };
