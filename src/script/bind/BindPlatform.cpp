@@ -163,7 +163,7 @@ void bindFacadeStartUp(bridge::ClassBinder<VelaSdkHandle>& c) {
 }
 
 void bindFacadeAds(bridge::ClassBinder<VelaSdkHandle>& c) {
-    c.staticMethod("initAdv", "banners: (string|{id: string, position: AdvBannerPosition})[], videos: string[], inters: string[]",
+    c.staticMethod("initAdv", "banners: table, videos: string[], inters: string[]",
                    [](std::vector<LuaValue> banners, std::vector<std::string> videos, std::vector<std::string> inters) {
                        VelaSdkInterface::initAdv(bannerUnits(banners), videos, inters);
                    })
