@@ -12,6 +12,7 @@
 #include "platform/ads/MediationSdk.h"
 #include "platform/backend/EventJournal.h"
 #include "platform/backend/JsonFile.h"
+#include "platform/backend/RemoteConfigBackend.h"
 #include "platform/backend/SimulatedAdNetwork.h"
 #include "support/FaultServer.h"
 #include "support/TestFolder.h"
@@ -140,6 +141,52 @@ TEST_F(CollectorTest, TheSimulatedNetworkPlaysItsScenarioFromItsWorker) {
     for (int i = 0; i < 5; ++i) step(1);
     EXPECT_EQ(peer->calls.back(), "PlayAdBack(1,true,shop,Sim)");  // then the next load goes out
     EXPECT_EQ(analytics->calls.back(), "revenue vela USD 0.5 V Sim shop Video");
+}
+
+}  // namespace
+
+namespace {
+
+// Remote values over HTTP: a good answer is kept for the next start, and a server that is down
+// or answers garbage leaves the kept values (or the defaults).
+TEST_F(CollectorTest, RemoteValuesSurviveAServerThatIsDownOrAnswersGarbage) {
+    std::atomic<int> mode{0};  // 0 good, 1 garbage, 2 error status
+    FaultServer server([&](const FaultRequest&, FaultConnection& connection) {
+        if (mode == 0) connection.sendResponse(200, "OK", {}, R"({"coins": 7, "title": "Spring"})");
+        else if (mode == 1) connection.sendResponse(200, "OK", {}, "<html>oops</html>");
+        else connection.sendResponse(500, "Internal Server Error", {}, "");
+    });
+    const std::string cache = (folder / "remote_config.json").string();
+    auto fetch = [&](platform::RemoteConfigBackend& remote) {
+        std::optional<bool> fetched;
+        remote.fetchAndActivate([&](bool ok) { fetched = ok; });
+        for (int i = 0; i < 50 && !fetched; ++i) {
+            engine::WebRequests::waitForTransferEnd(std::chrono::seconds(5));
+            frame();
+            remote.frame();
+        }
+        return fetched.value_or(false);
+    };
+    platform::RemoteConfigSettings settings;
+    settings.url = server.url("/config.json");
+    settings.defaults = {{"coins", "1"}, {"speed", "2"}};
+    {
+        platform::RemoteConfigBackend remote(settings, cache);
+        EXPECT_TRUE(fetch(remote));
+        EXPECT_EQ(remote.value("coins"), "7");
+    }
+    for (int failing : {1, 2}) {
+        mode = failing;
+        platform::RemoteConfigBackend remote(settings, cache);
+        EXPECT_FALSE(fetch(remote));
+        EXPECT_EQ(remote.value("coins"), "7") << failing;
+        EXPECT_EQ(remote.value("title"), "Spring");
+        EXPECT_EQ(remote.value("speed"), "2");
+    }
+    fs::remove(cache);
+    platform::RemoteConfigBackend offline(settings, cache);
+    EXPECT_FALSE(fetch(offline));
+    EXPECT_EQ(offline.value("coins"), "1");
 }
 
 }  // namespace

@@ -85,13 +85,15 @@ void EventJournal::write(Line& line) {
     if (collector_) collector_->push(text);
 }
 
+std::string EventJournal::nextId() { return run_ + "-" + std::to_string(next_++); }
+
 void EventJournal::frame() {
     if (collector_) collector_->frame();
 }
 
 void EventJournal::design(const std::string& eventName, std::optional<float> value,
                           const std::optional<Fields>& fields, bool mergeFields) {
-    Line line(run_ + "-" + std::to_string(next_++), "analytics", "design");
+    Line line(nextId(), "analytics", "design");
     line.field("name", eventName);
     if (value) line.field("value", static_cast<double>(*value));
     if (fields) line.fields("fields", *fields).flag("merge", mergeFields);
@@ -100,7 +102,7 @@ void EventJournal::design(const std::string& eventName, std::optional<float> val
 
 void EventJournal::resource(int32_t flowType, const std::string& currency, float amount, const std::string& itemType,
                             const std::string& itemId) {
-    Line line(run_ + "-" + std::to_string(next_++), "analytics", "resource");
+    Line line(nextId(), "analytics", "resource");
     line.integer("flowType", flowType).field("currency", currency).field("amount", static_cast<double>(amount));
     line.field("itemType", itemType).field("itemId", itemId);
     write(line);
@@ -109,20 +111,20 @@ void EventJournal::resource(int32_t flowType, const std::string& currency, float
 void EventJournal::business(const std::string& currency, int32_t amountCents, const std::string& itemType,
                             const std::string& itemId, const std::string& cartType, const std::string& receipt,
                             const std::string& signature) {
-    Line line(run_ + "-" + std::to_string(next_++), "analytics", "business");
+    Line line(nextId(), "analytics", "business");
     line.field("currency", currency).integer("amount", amountCents).field("itemType", itemType);
     line.field("itemId", itemId).field("cartType", cartType).field("receipt", receipt).field("signature", signature);
     write(line);
 }
 
 void EventJournal::error(int32_t severity, const std::string& message) {
-    Line line(run_ + "-" + std::to_string(next_++), "analytics", "error");
+    Line line(nextId(), "analytics", "error");
     line.integer("severity", severity).field("message", message);
     write(line);
 }
 
 void EventJournal::ad(const AdAnalyticsEvent& event) {
-    Line line(run_ + "-" + std::to_string(next_++), "analytics", "ad");
+    Line line(nextId(), "analytics", "ad");
     line.integer("action", event.action).integer("adType", event.adType).field("sdkName", event.sdkName);
     line.field("placement", event.placement);
     if (event.durationMs) line.integer("duration", *event.durationMs);
@@ -131,13 +133,13 @@ void EventJournal::ad(const AdAnalyticsEvent& event) {
 }
 
 void EventJournal::logEvent(const std::string& name, const Fields& parameters) {
-    Line line(run_ + "-" + std::to_string(next_++), "app", "event");
+    Line line(nextId(), "app", "event");
     line.field("name", name).fields("parameters", parameters);
     write(line);
 }
 
 void EventJournal::adRevenue(const AdRevenue& revenue) {
-    Line line(run_ + "-" + std::to_string(next_++), "attribution", "ad_revenue");
+    Line line(nextId(), "attribution", "ad_revenue");
     line.field("platform", revenue.platform).field("currency", revenue.currency).field("revenue", revenue.revenue);
     line.field("adUnitId", revenue.adUnitId).field("network", revenue.networkName);
     line.field("placement", revenue.placement).field("adType", revenue.adType);

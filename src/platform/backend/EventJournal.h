@@ -37,6 +37,7 @@ public:
 private:
     class Line;
     void write(Line& line);
+    std::string nextId();
 
     std::string path_;
     std::string run_;
