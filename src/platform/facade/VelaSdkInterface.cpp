@@ -37,6 +37,7 @@ std::shared_ptr<AdvSdk> VelaSdkInterface::adv() { return state().adv; }
 std::shared_ptr<PlayGameServices> VelaSdkInterface::games() { return state().games; }
 std::shared_ptr<AppServicesSdk> VelaSdkInterface::services() { return state().services; }
 bool VelaSdkInterface::inited() { return state().inited; }
+bool VelaSdkInterface::available() { return owned.find() != nullptr; }
 bool& VelaSdkInterface::onLog() { return state().onLog; }
 
 void VelaSdkInterface::Log(const std::string& str) {

@@ -87,6 +87,8 @@ public:
     static std::shared_ptr<PlayGameServices> games();
     static std::shared_ptr<AppServicesSdk> services();
     static bool inited();
+    // Whether a platform::PlatformRuntime holds the services' state.
+    static bool available();
     // Whether this is a release build (the launcher parameters' flag); false until set.
     static void setReleaseCheck(std::function<bool()> isRelease);
     static bool isRelease();

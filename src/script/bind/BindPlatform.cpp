@@ -252,6 +252,7 @@ void connectPlatformServices() {
     connected = true;
     // The game table is also the facade's callback table, then the A/B group is reported.
     host::LuaPeer::addListener([](const LuaTable& table) {
+        if (!VelaSdkInterface::available()) return;  // a host without platform services
         VelaSdkInterface::SetLuaTab(callbacksOf(table));
         platform::ABTestProxy::setGameTable(std::make_shared<GameTableCalls>());
         platform::ABTestProxy::init();
