@@ -1,5 +1,7 @@
 #include "platform/backend/AdScenario.h"
 
+#include <cstdint>
+
 #include "platform/backend/JsonFile.h"
 
 namespace platform {
@@ -27,13 +29,13 @@ AdUnitScript readUnit(const JsonFile& file, const rapidjson::Value& value, AdUni
         unit.maxLatency = (*latency)[1].GetDouble();
     }
     if (auto seconds = file.number(value, "showSeconds")) {
-        if (*seconds < 0) file.fail("showSeconds", "must not be negative");
+        if (!(*seconds >= 0 && *seconds <= 86400)) file.fail("showSeconds", "must be from 0 to 86400");
         unit.showSeconds = *seconds;
     }
     if (auto reward = file.boolean(value, "reward")) unit.reward = *reward;
     if (auto click = file.boolean(value, "click")) unit.click = *click;
     if (auto revenue = file.number(value, "revenue")) unit.revenue = *revenue;
-    if (auto code = file.number(value, "showError")) unit.showError = static_cast<int32_t>(*code);
+    if (auto code = file.integer(value, "showError", INT32_MIN, INT32_MAX)) unit.showError = static_cast<int32_t>(*code);
     if (auto expires = file.number(value, "expiresAfter")) unit.expiresAfter = *expires;
     return unit;
 }
@@ -50,7 +52,7 @@ AdScenario AdScenario::read(const std::string& path) { return fromJson(JsonFile:
 AdScenario AdScenario::fromJson(const JsonFile& file) {
     AdScenario scenario;
     const auto& root = file.root();
-    if (auto seed = file.number(root, "seed")) scenario.seed = static_cast<uint32_t>(*seed);
+    if (auto seed = file.integer(root, "seed", 0, UINT32_MAX)) scenario.seed = static_cast<uint32_t>(*seed);
     if (auto network = file.text(root, "network")) scenario.network = *network;
     if (auto init = file.number(root, "initSeconds")) scenario.initSeconds = *init;
     if (const auto* defaults = file.object(root, "default")) scenario.defaults = readUnit(file, *defaults, {});

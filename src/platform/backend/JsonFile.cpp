@@ -55,6 +55,15 @@ std::optional<double> JsonFile::number(const rapidjson::Value& object, const cha
     return it->value.GetDouble();
 }
 
+std::optional<int64_t> JsonFile::integer(const rapidjson::Value& object, const char* key, int64_t min,
+                                         int64_t max) const {
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd()) return std::nullopt;
+    if (!it->value.IsInt64() || it->value.GetInt64() < min || it->value.GetInt64() > max)
+        fail(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return it->value.GetInt64();
+}
+
 std::optional<bool> JsonFile::boolean(const rapidjson::Value& object, const char* key) const {
     auto it = object.FindMember(key);
     if (it == object.MemberEnd()) return std::nullopt;

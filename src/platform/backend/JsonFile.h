@@ -3,6 +3,7 @@
 // A value of the wrong kind is reported at the line of its key.
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,8 @@ public:
     // Typed members of `object`; none when absent, an error naming the line when of another kind.
     std::optional<std::string> text(const rapidjson::Value& object, const char* key) const;
     std::optional<double> number(const rapidjson::Value& object, const char* key) const;
+    // A whole number within [min, max].
+    std::optional<int64_t> integer(const rapidjson::Value& object, const char* key, int64_t min, int64_t max) const;
     std::optional<bool> boolean(const rapidjson::Value& object, const char* key) const;
     const rapidjson::Value* object(const rapidjson::Value& object, const char* key) const;
     const rapidjson::Value* array(const rapidjson::Value& object, const char* key) const;

@@ -45,17 +45,11 @@ void readAnalytics(const JsonFile& file, const rapidjson::Value& analytics, Serv
         auto url = file.text(*collector, "url");
         if (!url || url->empty()) file.fail("collector", "needs a \"url\"");
         settings.url = *url;
-        if (auto n = file.number(*collector, "batchSize")) {
-            if (*n < 1) file.fail("batchSize", "must be at least 1");
-            settings.batchSize = static_cast<size_t>(*n);
-        }
+        if (auto n = file.integer(*collector, "batchSize", 1, 100000)) settings.batchSize = static_cast<size_t>(*n);
         if (auto n = file.number(*collector, "flushSeconds")) settings.flushSeconds = *n;
         if (auto n = file.number(*collector, "retrySeconds")) settings.retrySeconds = *n;
         if (auto n = file.number(*collector, "maxRetrySeconds")) settings.maxRetrySeconds = *n;
-        if (auto n = file.number(*collector, "maxEvents")) {
-            if (*n < 1) file.fail("maxEvents", "must be at least 1");
-            settings.maxEvents = static_cast<size_t>(*n);
-        }
+        if (auto n = file.integer(*collector, "maxEvents", 1, 100000000)) settings.maxEvents = static_cast<size_t>(*n);
         config.collector = settings;
     }
 }
