@@ -247,7 +247,8 @@ TEST_F(AdManagerTest, RevenueGoesToAttributionWithThePlacement) {
     analytics->calls.clear();
     mediation->raise(AdvType::Video, AdEventKind::RevenuePaid, "V", 0, 0.25);
     sdk->Update();
-    EXPECT_EQ(analytics->calls, (std::vector<std::string>{"revenue vela USD 0.25 V net shop Video"}));
+    EXPECT_EQ(analytics->calls,
+              (std::vector<std::string>{"impression 0.25 V Video", "revenue vela USD 0.25 V net shop Video"}));
 }
 
 TEST_F(AdManagerTest, EventsFromEightThreadsAreAllHandledOnePerFrame) {

@@ -79,6 +79,9 @@ public:
     void logEvent(const std::string& name, const platform::Fields& parameters) override {
         note("event " + name + " " + std::to_string(parameters.size()));
     }
+    void adImpression(const platform::AdRevenue& r) override {
+        note("impression " + argText(r.revenue) + " " + r.adUnitId + " " + r.adType);
+    }
     void adRevenue(const platform::AdRevenue& r) override {
         note("revenue " + r.platform + " " + r.currency + " " + argText(r.revenue) + " " + r.adUnitId + " " +
              r.networkName + " " + r.placement + " " + r.adType);

@@ -1,5 +1,6 @@
 #include "platform/ads/AdvSdk.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/app/Application.h"
@@ -39,7 +40,8 @@ std::vector<std::string> AdvSdk::rotated(const std::vector<std::string>& ids) co
 void AdvSdk::init(const std::vector<BannerUnit>& banners, const std::vector<std::string>& videos,
                   const std::vector<std::string>& inters) {
     VelaSdkInterface::Log("AdvSdk base Initialized");
-    for (const auto& unit : banners) bannerID.push_back(unit.first);
+    for (const auto& unit : banners)
+        if (std::find(bannerID.begin(), bannerID.end(), unit.first) == bannerID.end()) bannerID.push_back(unit.first);
     for (const auto& id : rotated(videos)) {
         auto item = std::dynamic_pointer_cast<AdvBaseVideo>(CreateAdvItem(id, AdvType::Video));
         if (!item || findVideo(id)) continue;

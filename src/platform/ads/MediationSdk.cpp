@@ -4,6 +4,7 @@
 #include "platform/ads/AdErrors.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/MediationItems.h"
+#include "platform/facade/VelaSdkInterface.h"
 
 namespace platform {
 
@@ -41,6 +42,9 @@ void MediationSdk::OnSdkInited() {
 }
 
 void MediationSdk::handle(const AdEvent& event) {
+    if (event.kind == AdEventKind::RevenuePaid)
+        VelaSdkInterface::reportImpression({AdSettings::current().mediationId, "USD", event.revenue, event.adUnitId,
+                                            event.networkName, "", advTypeName(event.format)});
     switch (event.format) {
         case AdvType::Video:
             if (auto item = findVideo(event.adUnitId)) item->handle(event);

@@ -138,6 +138,13 @@ void EventJournal::logEvent(const std::string& name, const Fields& parameters) {
     write(line);
 }
 
+void EventJournal::adImpression(const AdRevenue& revenue) {
+    Line line(nextId(), "analytics", "ad_impression");
+    line.field("platform", revenue.platform).field("currency", revenue.currency).field("revenue", revenue.revenue);
+    line.field("adUnitId", revenue.adUnitId).field("network", revenue.networkName).field("adType", revenue.adType);
+    write(line);
+}
+
 void EventJournal::adRevenue(const AdRevenue& revenue) {
     Line line(nextId(), "attribution", "ad_revenue");
     line.field("platform", revenue.platform).field("currency", revenue.currency).field("revenue", revenue.revenue);

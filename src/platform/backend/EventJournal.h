@@ -27,6 +27,7 @@ public:
     void error(int32_t severity, const std::string& message) override;
     void ad(const AdAnalyticsEvent& event) override;
     void logEvent(const std::string& name, const Fields& parameters) override;
+    void adImpression(const AdRevenue& revenue) override;
     void adRevenue(const AdRevenue& revenue) override;
 
     // Main thread, once per frame: the collector's batches.

@@ -45,6 +45,8 @@ public:
     virtual void ad(const AdAnalyticsEvent& event) = 0;
     // The remote-configuration service's analytics: an event with its parameters.
     virtual void logEvent(const std::string& name, const Fields& parameters) = 0;
+    // The analytics service's own record of an ad impression's revenue.
+    virtual void adImpression(const AdRevenue& revenue) = 0;
     // Attribution.
     virtual void adRevenue(const AdRevenue& revenue) = 0;
 };

@@ -66,7 +66,7 @@ void VelaSdkInterface::init() {
         const auto& ads = AdSettings::current();
         initAdv({{ads.bannerUnitId, AdvBannerPosition::None}}, {ads.videoUnitId}, {ads.interUnitId});
     }
-    // Impression revenue reaches the analytics service through the items' onPaid.
+    // The analytics service hears of each impression's revenue (MediationSdk::handle).
 }
 
 void VelaSdkInterface::login(bool init) {
@@ -248,6 +248,10 @@ void VelaSdkInterface::GA_call_lua(const OpaqueValue& button) { callScript("GA_c
 
 void VelaSdkInterface::reportAdRevenue(const AdRevenue& revenue) {
     if (auto analytics = ServiceBackends::current().analytics) analytics->adRevenue(revenue);
+}
+
+void VelaSdkInterface::reportImpression(const AdRevenue& revenue) {
+    if (auto* analytics = releaseAnalytics()) analytics->adImpression(revenue);
 }
 
 // ---- other services ----

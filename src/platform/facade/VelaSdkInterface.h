@@ -72,6 +72,8 @@ public:
     static void GA_call_lua(const OpaqueValue& button);
     // Attribution: ad revenue (every build).
     static void reportAdRevenue(const AdRevenue& revenue);
+    // The analytics service's subscription to the mediation SDK's impression revenue.
+    static void reportImpression(const AdRevenue& revenue);
 
     // Other services.
     static std::optional<std::string> RemoteConfigGetValue(const std::string& key);
