@@ -237,3 +237,29 @@ TEST_F(ServicesTest, RemoteValuesComeAfterTheFetchAndFallBackToTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServicesTest, TheJournalHoldsOneJsonLinePerEventInReleaseBuildsOnly) {
+    platform::ServicesConfig config;
+    config.remoteConfig.reset();
+    for (bool release : {false, true}) {
+        platform::ServicesFile::install(config, folder.string());
+        VelaSdkInterface::setReleaseCheck([release] { return release; });
+        VelaSdkInterface::PlayAdBegin(platform::AdvType::Video, 2, "shop", "SimNet");
+        VelaSdkInterface::PlayAdBack(platform::AdvType::Video, 2, "shop", "SimNet", true, 1500);
+        VelaSdkInterface::OnAdError(platform::AdvType::Video, 2, "request", "vela", 3, "no fill", "NO_FILL");
+        VelaSdkInterface::GA_Buy(0.125, "gem", "pack", "store", "receipt", "sig");
+    }
+    std::ifstream in(folder / "analytics.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find("\"service\"")));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         R"("service":"analytics","event":"ad","action":2,"adType":2,"sdkName":"SimNet","placement":"shop"})",
+                         R"("service":"analytics","event":"ad","action":4,"adType":2,"sdkName":"SimNet","placement":"shop","duration":1500})",
+                         R"("service":"analytics","event":"ad","action":3,"adType":2,"sdkName":"vela","placement":"request","noAdReason":3})",
+                         R"("service":"analytics","event":"business","currency":"USD","amount":12,"itemType":"gem","itemId":"pack","cartType":"store","receipt":"receipt","signature":"sig"})",
+                     }));
+}
+
+}  // namespace
