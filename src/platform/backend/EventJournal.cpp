@@ -140,16 +140,18 @@ void EventJournal::logEvent(const std::string& name, const Fields& parameters) {
 
 void EventJournal::adImpression(const AdRevenue& revenue) {
     Line line(nextId(), "analytics", "ad_impression");
-    line.field("platform", revenue.platform).field("currency", revenue.currency).field("revenue", revenue.revenue);
-    line.field("adUnitId", revenue.adUnitId).field("network", revenue.networkName).field("adType", revenue.adType);
-    write(line);
+    writeRevenue(line, revenue);
 }
 
 void EventJournal::adRevenue(const AdRevenue& revenue) {
     Line line(nextId(), "attribution", "ad_revenue");
+    line.field("placement", revenue.placement);
+    writeRevenue(line, revenue);
+}
+
+void EventJournal::writeRevenue(Line& line, const AdRevenue& revenue) {
     line.field("platform", revenue.platform).field("currency", revenue.currency).field("revenue", revenue.revenue);
-    line.field("adUnitId", revenue.adUnitId).field("network", revenue.networkName);
-    line.field("placement", revenue.placement).field("adType", revenue.adType);
+    line.field("adUnitId", revenue.adUnitId).field("network", revenue.networkName).field("adType", revenue.adType);
     write(line);
 }
 

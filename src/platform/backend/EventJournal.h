@@ -39,6 +39,7 @@ private:
     class Line;
     void write(Line& line);
     std::string nextId();
+    void writeRevenue(Line& line, const AdRevenue& revenue);
 
     std::string path_;
     std::string run_;
