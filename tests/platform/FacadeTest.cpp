@@ -66,6 +66,10 @@ TEST_F(FacadeTest, CallbacksAreLookedUpOnceAndKept) {
     VelaSdkInterface::PlayAdBegin(AdvType::Video, 2, "c", "n");
     EXPECT_EQ(first->calls.size(), 3u);
     EXPECT_TRUE(second->calls.empty());
+    // A missing callback is skipped, and said once.
+    VelaSdkInterface::PlayAdBack(AdvType::Video, 2, "c", "n", true, -1);
+    VelaSdkInterface::PlayAdBack(AdvType::Video, 2, "c", "n", true, -1);
+    EXPECT_EQ(log.count("[VELASDK]:PlayAdBack: the scripts' table has no such function"), 1u);
 }
 
 TEST_F(FacadeTest, AnalyticsGoOutOnlyInReleaseBuilds) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/ads/AdvSdk.h"
@@ -20,6 +21,7 @@ struct FacadeState {
     std::shared_ptr<AdvSdk> adv;
     std::shared_ptr<ScriptPeer> peerTable;
     std::map<std::string, ScriptCallback> callbacks;  // filled on first use, kept
+    std::set<std::string> missingReported;            // callbacks found missing, logged once
     std::function<bool()> isRelease;
 
     bool abEnable = true;

@@ -133,7 +133,10 @@ void VelaSdkInterface::callScript(const std::string& name, const ServiceArgs& ar
     if (!s.peerTable) return;
     auto& cached = s.callbacks[name];
     if (!cached) cached = s.peerTable->function(name);
-    if (!cached) return;
+    if (!cached) {
+        if (s.missingReported.insert(name).second) Log(name + ": the scripts' table has no such function");
+        return;
+    }
     auto call = cached;  // the callback may register another table meanwhile
     engine::Log::guarded([&] { call(args); }, name + " failed");
 }
