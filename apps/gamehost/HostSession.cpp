@@ -26,6 +26,7 @@
 #include "host/boot/ContentHooks.h"
 #include "host/boot/LauncherHooks.h"
 #include "host/boot/Launcher.h"
+#include "platform/backend/ServicesFile.h"
 #include "resource/simulation/SimulatedContent.h"
 #include "resource/simulation/SimulationMode.h"
 #include "bridge/ScriptErrors.h"
@@ -98,6 +99,17 @@ std::string defaultDataDir() {
     return ".gamehost";
 }
 
+// The demo brings its own services (a scenario for its rewarded video, remote values)
+// unless the data directory or the command line names others.
+std::string servicesFileOf(const SessionOptions& options, const std::string& data) {
+    if (!options.servicesFile.empty()) return options.servicesFile;
+    std::error_code ec;
+    if (fs::exists(fs::path(data) / "services.json", ec)) return {};
+    const bool demo = options.packageDir == GAMEHOST_DEMO_PACKAGE || options.simulateDir == GAMEHOST_DEMO_DIR;
+    const fs::path shipped = fs::path(GAMEHOST_DEMO_DIR) / "services" / "services.json";
+    return demo && fs::exists(shipped, ec) ? shipped.string() : std::string();
+}
+
 }  // namespace
 
 std::string demoDirectory() { return GAMEHOST_DEMO_DIR; }
@@ -135,6 +147,7 @@ void HostSession::prepareDevice() {
         // Messages and tracebacks name the file below DIR, which a person can open.
         script::LuaHelper::setSourceLocator([](const std::string& address) { return resource::SimulatedContent::sourceOf(address); });
     }
+    platform::ServicesFile::install(servicesFileOf(options_, data), data);
     host::Launcher::loadMainChunk = options_.loadMain;
     host::composeHost();
     host::composeContent(host::LauncherHooks::current());

@@ -28,6 +28,7 @@ struct SessionOptions {
     bool assumeYes = false;     // confirm the start-up update's message boxes without waiting
     std::string storeAddress;   // the application store, opened when a new package is needed
     bool stopOnError = false;   // end the run after the frame of the first script error
+    std::string servicesFile;   // the platform services' back-ends (docs/SERVICES.md)
 };
 
 class HostSession {

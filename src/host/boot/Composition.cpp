@@ -8,6 +8,11 @@
 #include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
+#include "content/config/LauncherParam.h"
+#include "platform/facade/ServiceBackends.h"
+#include "platform/facade/VelaSdkInterface.h"
+#include "platform/services/SDKDispatcher.h"
+#include "script/bind/Bindings.h"
 #include "util/gizmo/UtilComponentTypes.h"
 #include "util/toolbox/HostTool.h"
 
@@ -38,6 +43,15 @@ void composeHost() {
         auto launcher = Launcher::Registered();
         return launcher ? launcher->transform() : nullptr;
     });
+
+    // Platform services: the back-ends' main-thread work, then the facade's frame.
+    script::connectPlatformServices();
+    platform::VelaSdkInterface::setReleaseCheck([] { return content::LauncherParam::launcherParam()->aab; });
+    hooks.platformFrame = [] {
+        if (const auto& work = platform::ServiceBackends::current().frame) work();
+        platform::SDKDispatcher::ensureInstance();
+        platform::VelaSdkInterface::Update();
+    };
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 //   net::NetRuntime           network time
 //   input::InputRuntime       the gesture recognizer
 //   host::DisplayRuntime      log switch, memory size, resolution table, frame rate
+//   platform::PlatformRuntime service back-ends, preferences, dispatcher, the facade
 // The engine's owner (engine::EngineRuntime) is made before and destroyed after them: the
 // host session holds both, in that order; so do the fixtures of host-level tests.
 #include "bridge/BridgeRuntime.h"
@@ -16,6 +17,7 @@
 #include "host/scene/SceneRuntime.h"
 #include "input/InputRuntime.h"
 #include "net/NetRuntime.h"
+#include "platform/PlatformRuntime.h"
 #include "resource/ResourceRuntime.h"
 
 namespace host {
@@ -30,6 +32,7 @@ private:
     net::NetRuntime net_;
     input::InputRuntime input_;
     DisplayRuntime display_;
+    platform::PlatformRuntime platform_;
 };
 
 }  // namespace host

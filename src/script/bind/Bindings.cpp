@@ -15,6 +15,7 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindNet,
         bindResource,
         bindUpdate,
+        bindPlatform,
     };
     return binders;
 }

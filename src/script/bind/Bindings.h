@@ -20,5 +20,8 @@ void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
 void bindResource(lua_State* L);
 void bindUpdate(lua_State* L);
+void bindPlatform(lua_State* L);
+// Hands the scripts' game table to the platform services when LuaPeer.SetLuaPeer runs.
+void connectPlatformServices();
 
 }  // namespace script

@@ -5,6 +5,7 @@ function client_main()
     print("demo: client_main - handing the game table to the host")
     LuaPeer.SetLuaPeer(Game.new())
     require("demo.nav").start()
+    require("demo.services").start()
 end
 
 -- The host (and the scripts, through ObjectSpawn.createObject) ask for objects here.
