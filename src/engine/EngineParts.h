@@ -25,5 +25,7 @@ OwnedPart uiToolkit();
 OwnedPart terminalDisplay();
 OwnedPart tweens();
 OwnedPart navMesh();
+OwnedPart render();
+OwnedPart physics();
 
 }  // namespace engine::parts
