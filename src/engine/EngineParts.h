@@ -27,5 +27,6 @@ OwnedPart tweens();
 OwnedPart navMesh();
 OwnedPart render();
 OwnedPart physics();
+OwnedPart rig();
 
 }  // namespace engine::parts
