@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/rig/Aim.h"
+#include "engine/rig/ObjectPath.h"
 #include "engine/rig/RigState.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ std::shared_ptr<Component> VirtualCamera::clone() const {
     copy->fieldOfView = fieldOfView;
     copy->follow = follow;
     copy->lookAt = lookAt;
+    copy->followPath = followPath;
+    copy->lookAtPath = lookAtPath;
     if (body_) copy->body_ = body_->copy();
     return copy;
 }
@@ -58,6 +61,11 @@ const CameraPose& VirtualCamera::updateState() {
     own->setPositionAndRotation(pose.position, pose.rotation);
     state_ = pose;
     return state_;
+}
+
+void VirtualCamera::awake() {
+    if (!followPath.empty() && !live(follow)) follow = resolveTransformPath(transform(), followPath);
+    if (!lookAtPath.empty() && !live(lookAt)) lookAt = resolveTransformPath(transform(), lookAtPath);
 }
 
 void VirtualCamera::onEnable() {

@@ -8,6 +8,7 @@
 // equals).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -68,6 +69,9 @@ public:
     float fieldOfView = 60;
     std::weak_ptr<Transform> follow;
     std::weak_ptr<Transform> lookAt;
+    // Authored targets (ObjectPath.h), resolved when the camera awakes.
+    std::string followPath;
+    std::string lookAtPath;
 
     RigBody* body() const { return body_.get(); }
     template <class T>
@@ -88,6 +92,7 @@ public:
     uint64_t activationOrder() const { return activation_; }
 
 protected:
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
 

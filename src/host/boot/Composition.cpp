@@ -6,6 +6,8 @@
 #include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
+#include "engine/render/RenderComponentTypes.h"
+#include "presentation/environment/EnvironmentComponentTypes.h"
 #include "util/gizmo/UtilComponentTypes.h"
 
 namespace host {
@@ -30,6 +32,10 @@ void composeHost() {
 
     // Utilities.
     util::registerUtilComponentTypes();
+
+    // The engine's cameras, lights, renderers, colliders and rig; the scene environment.
+    engine::registerRenderComponentTypes();
+    environment::registerEnvironmentComponentTypes();
 }
 
 }  // namespace host

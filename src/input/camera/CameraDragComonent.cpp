@@ -1,6 +1,7 @@
 #include "input/camera/CameraDragComonent.h"
 
 #include "engine/rig/Aim.h"
+#include "engine/rig/ObjectPath.h"
 
 namespace input {
 
@@ -16,6 +17,8 @@ std::shared_ptr<engine::Component> CameraDragComonent::clone() const {
     copy->maxDis = maxDis;
     copy->isUpdate = isUpdate;
     copy->speed = speed;
+    copy->centerPath = centerPath;
+    copy->cameraPath = cameraPath;
     return copy;
 }
 
@@ -24,6 +27,8 @@ bool CameraDragComonent::ready() const {
 }
 
 void CameraDragComonent::start() {
+    if (!center && !centerPath.empty()) center = engine::resolveTransformPath(transform(), centerPath);
+    if (!camera && !cameraPath.empty()) camera = engine::resolveComponentPath<engine::VirtualCamera>(transform(), cameraPath);
     if (ready()) engine::lookAt(*camera->transform(), center->position());
 }
 

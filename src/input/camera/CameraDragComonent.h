@@ -4,6 +4,7 @@
 // second). Standing still, it records the camera's angles and distance for the author.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -32,6 +33,9 @@ public:
     glm::vec2 Rot_XY{0.0f};
     bool isUpdate = false;
     float speed = 0;
+    // Authored references (engine/rig/ObjectPath.h), resolved when it starts.
+    std::string centerPath;
+    std::string cameraPath;
 
 protected:
     void start() override;
