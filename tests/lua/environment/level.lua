@@ -1,7 +1,10 @@
 -- A packed level with its scene root: the host camera takes the level camera's settings,
 -- day and night switch the render settings, the virtual cameras are picked by priority,
 -- camera limits save and reset their camera, and the water moves.
-local state = {}
+local state = { switches = {} }
+SceneManager.Switched = function(before, after)
+    table.insert(state.switches, (before and before.Name or "-") .. ">" .. (after and after.Name or "-"))
+end
 AssetProxy.LoadScene("Island.scene", "island", {}, function(self, handle) state.handle = handle end)
 
 local function near(a, b) return math.abs(a - b) < 1e-4 end
@@ -17,6 +20,11 @@ local steps = {
         assert(main and near(main.backgroundColor.b, 0.6) and main.transparencySortMode == 2)
         assert(near(main.rect.y, 0.1) and near(main.rect.height, 0.8))
         assert(CameraManager.mainCamera == main, "the camera manager knows the host camera")
+        assert(CameraManager.Instance.gameObject.name == "Main Camera", "the single-instance accessor")
+        assert(state.switches[#state.switches] == "Start>Island", "Switched saw the level become active")
+        local made = Scene.New("Assets/Levels/Forest.scene")
+        assert(made.Name == "Forest" and made.Path == "Assets/Levels/Forest.scene" and not made:IsValid())
+        assert(SceneManager.GetByName("ISLAND") == scene and SceneManager.GetByName("start") == SceneManager.PersistScene)
         assert(#root.cameraLimit == 2 and root.cameraLimit[2].maxDis == 90 and root.cameraLimit[2].cameraMoveI == 3)
         assert(root.cameraLimit[1].maxRotX == 30 and root.cameraLimit[1].minRotY == -1)
         assert(#root.alphaGOs == 1 and root.alphaGOs[1].range[1].AlphaType == 1)
