@@ -27,6 +27,7 @@
 #include "host/boot/LauncherHooks.h"
 #include "host/boot/Launcher.h"
 #include "platform/backend/ServicesFile.h"
+#include "input/camera/LauncherCameras.h"
 #include "resource/simulation/SimulatedContent.h"
 #include "resource/simulation/SimulationMode.h"
 #include "bridge/ScriptErrors.h"
@@ -202,7 +203,9 @@ bool HostSession::installReplay() {
 std::shared_ptr<host::Launcher> HostSession::startLauncher() {
     engine::Scene start = engine::Scenes::createScene("Start", "Assets/Scenes/Start.scene");
     engine::Scenes::setActiveScene(start);
-    return engine::GameObject::create("Launcher")->addComponent<host::Launcher>();
+    auto object = engine::GameObject::create("Launcher");
+    input::addLauncherCameras(*object);
+    return object->addComponent<host::Launcher>();
 }
 
 void HostSession::applySignals() {

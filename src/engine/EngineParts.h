@@ -25,5 +25,8 @@ OwnedPart uiToolkit();
 OwnedPart terminalDisplay();
 OwnedPart tweens();
 OwnedPart navMesh();
+OwnedPart render();
+OwnedPart physics();
+OwnedPart rig();
 
 }  // namespace engine::parts

@@ -200,7 +200,7 @@ void Transform::setPosition(const glm::vec3& position) {
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(const glm::quat& rotation) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+    localRotation_ = unitRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
 }
 
 void Transform::setPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {

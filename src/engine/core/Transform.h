@@ -48,7 +48,7 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const glm::vec3& position) { localPosition_ = position; }
     const glm::quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const glm::quat& rotation) { localRotation_ = glm::normalize(rotation); }
+    void setLocalRotation(const glm::quat& rotation) { localRotation_ = unitRotation(rotation); }
     const glm::vec3& localScale() const { return localScale_; }
     void setLocalScale(const glm::vec3& scale) { localScale_ = scale; }
     glm::vec3 localEulerAngles() const;
@@ -82,6 +82,13 @@ public:
     }
 
 private:
+    // A rotation already of unit length is kept bit for bit, so a pose read back and set
+    // again is exactly the same; others are normalized.
+    static glm::quat unitRotation(const glm::quat& q) {
+        float lengthSquared = glm::dot(q, q);
+        return lengthSquared > 0.999999f && lengthSquared < 1.000001f ? q : glm::normalize(q);
+    }
+
     GameObject* owner() const;
     std::shared_ptr<GameObject> ownerPtr() const;
     void removeChild(const GameObject* child);

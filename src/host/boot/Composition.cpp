@@ -13,6 +13,8 @@
 #include "platform/facade/VelaSdkInterface.h"
 #include "platform/services/SDKDispatcher.h"
 #include "script/bind/Bindings.h"
+#include "engine/render/RenderComponentTypes.h"
+#include "presentation/environment/EnvironmentComponentTypes.h"
 #include "util/gizmo/UtilComponentTypes.h"
 #include "util/toolbox/HostTool.h"
 
@@ -52,6 +54,10 @@ void composeHost() {
         platform::SDKDispatcher::ensureInstance();
         platform::VelaSdkInterface::Update();
     };
+
+    // The engine's cameras, lights, renderers, colliders and rig; the scene environment.
+    engine::registerRenderComponentTypes();
+    environment::registerEnvironmentComponentTypes();
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "content/init/AssetsBundleSystemInitialize.h"
 #include "content/init/InitializeRequest.h"
 #include "host/boot/LauncherHooks.h"
+#include "host/boot/Launcher.h"
 #include "host/scene/SceneManager.h"
 #include "resource/loader/AddressableMgr.h"
 #include "resource/simulation/SimulationMode.h"
@@ -33,7 +34,10 @@ engine::Routine initializeContent() {
 
 void composeContent(LauncherHooks& hooks) {
     hooks.initializeContent = [] { return initializeContent(); };
-    hooks.initSceneManager = [] { SceneManager::Initialize(); };
+    hooks.initSceneManager = [] {
+        auto launcher = Launcher::Registered();
+        SceneManager::Initialize(launcher ? launcher->transform() : nullptr);
+    };
     hooks.loadShaders = [] {
         // An unpacked tree without a "shader" label has no shaders to warm up.
         if (content::Assets::simulationMode() && !resource::SimulationMode::hasLabel("shader")) return;

@@ -1,5 +1,9 @@
 #include "host/scene/Scene.h"
 
+#include "engine/core/Destroy.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/Scenes.h"
 #include "host/scene/SceneManager.h"
 
@@ -22,15 +26,46 @@ void Scene::SetActive() {
 }
 
 bool Scene::IsValid() const {
-    // No scene root exists yet (see the header), so no scene is fully valid.
-    return false;
+    return state == State::Loaded && Root && !Root->isDestroyed() && scene.isValid() && scene.isLoaded();
 }
 
 bool Scene::OnLoaded(engine::Scene loaded) {
     scene = loaded;
     state = State::Loaded;
-    // Without a scene root a level is tracked but not bound.
-    return false;
+    // The newly loaded level supplies its own probes.
+    engine::RenderSettings::setLightProbes(nullptr);
+    if (!loaded.isValid()) return false;
+
+    auto roots = loaded.rootGameObjects();
+    if (roots.size() > 1)
+        engine::Log::warning("The scene can only have one root node(SceneRoot), others will be destroyed.");
+    for (const auto& object : roots) {
+        if (!Root) Root = object->getComponent<SceneRootBase>();
+        if (!Root || Root->gameObject() != object) {
+            engine::Log::warning("Discard root gameObject : " + object->name());
+            continue;
+        }
+        SceneManager::setMainScene(shared_from_this());
+        takeLevelCamera();
+    }
+    if (!Root) return false;
+    Root->setScene(shared_from_this());
+    return true;
+}
+
+// A level renders through the host's persistent camera; its own camera only carries settings.
+void Scene::takeLevelCamera() {
+    auto levelCamera = Root->levelCamera();
+    if (!levelCamera) {
+        engine::Log::error("当前地图mainCamera未拖到SceneRoot中");
+        return;
+    }
+    if (auto main = SceneManager::MainCamera()) {
+        main->backgroundColor = levelCamera->backgroundColor;
+        main->transparencySortMode = levelCamera->transparencySortMode;
+        main->rect = levelCamera->rect;
+    }
+    if (auto object = levelCamera->gameObject()) engine::destroy(object);
 }
 
 }  // namespace host

@@ -1,14 +1,14 @@
 #pragma once
-// One engine scene as the host tracks it: its engine handle, name, path and state.
-//
-// The scene root of a level (its settings object) belongs to the scene environment, which
-// binds it when it arrives; until then no scene carries one, so binding a scene (OnLoaded)
-// records it as loaded but never makes it the main scene.
+// One engine scene as the host tracks it: its scene root, engine handle, name, path and
+// state. Binding a loaded level (OnLoaded) finds the root object that carries the scene
+// root, makes the scene the manager's main scene, hands the level camera's settings to the
+// host's main camera and removes the level camera. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/scene/Scene.h"
+#include "host/scene/SceneRootBase.h"
 
 namespace host {
 
@@ -20,6 +20,7 @@ public:
     explicit Scene(std::string path);
     Scene(std::string path, std::string name);
 
+    std::shared_ptr<SceneRootBase> Root;
     engine::Scene scene;
     std::string name;
     std::string path;
@@ -32,11 +33,14 @@ public:
     void SetActive();
     // Loaded, with a scene root, and valid and loaded in the engine.
     bool IsValid() const;
-    // Binds a loaded engine scene; true when the scene carries a scene root.
+    // Binds a loaded engine scene; true when one of its root objects carries the scene root.
     bool OnLoaded(engine::Scene loaded);
 
     // "Assets/Levels/Forest.scene" -> "Forest".
     static std::string nameOfPath(const std::string& path);
+
+private:
+    void takeLevelCamera();
 };
 
 }  // namespace host

@@ -16,6 +16,8 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindResource,
         bindUpdate,
         bindPlatform,
+        bindEngineRender,
+        bindScene,
     };
     return binders;
 }

@@ -23,5 +23,7 @@ void bindUpdate(lua_State* L);
 void bindPlatform(lua_State* L);
 // Hands the scripts' game table to the platform services when LuaPeer.SetLuaPeer runs.
 void connectPlatformServices();
+void bindEngineRender(lua_State* L);
+void bindScene(lua_State* L);
 
 }  // namespace script
