@@ -25,6 +25,10 @@ std::optional<std::string> ContentText::read(std::string_view address) {
     return fromOpenBundles(address);
 }
 
+std::optional<std::string> ContentText::readFromOpenBundles(std::string_view address) {
+    return fromOpenBundles(address);
+}
+
 void ContentText::setReader(Reader reader) { installed() = std::move(reader); }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ public:
     // None when no open bundle (or the installed reader) has the address.
     static std::optional<std::string> read(std::string_view address);
     // An empty reader restores the open-bundle search.
+    static std::optional<std::string> readFromOpenBundles(std::string_view address);
     static void setReader(Reader reader);
 };
 

@@ -8,6 +8,8 @@
 //   net::NetRuntime           network time
 //   input::InputRuntime       the gesture recognizer
 //   host::DisplayRuntime      log switch, memory size, resolution table, frame rate
+//   timeline::TimelineRuntime the timelines' sound counters
+//   presentation::GameplayRuntime the AI decision log
 // The engine's owner (engine::EngineRuntime) is made before and destroyed after them: the
 // host session holds both, in that order; so do the fixtures of host-level tests.
 #include "bridge/BridgeRuntime.h"
@@ -16,7 +18,9 @@
 #include "host/scene/SceneRuntime.h"
 #include "input/InputRuntime.h"
 #include "net/NetRuntime.h"
+#include "presentation/gameplay/GameplayRuntime.h"
 #include "resource/ResourceRuntime.h"
+#include "timeline/TimelineRuntime.h"
 
 namespace host {
 
@@ -30,6 +34,8 @@ private:
     net::NetRuntime net_;
     input::InputRuntime input_;
     DisplayRuntime display_;
+    timeline::TimelineRuntime timeline_;
+    presentation::GameplayRuntime gameplay_;
 };
 
 }  // namespace host
