@@ -26,15 +26,24 @@ std::shared_ptr<Object> PlayableDirector::getGenericBinding(const TrackAsset* tr
     return isNull(object.get()) ? nullptr : object;
 }
 
+// Cleared entries stay (empty): a timeline bound and reset over and over reuses them.
 void PlayableDirector::setGenericBinding(const TrackAsset* track, const std::shared_ptr<Object>& object) {
     if (!track) return;
-    if (object) bindings_[track] = object;
-    else bindings_.erase(track);
+    auto it = bindings_.find(track);
+    if (it != bindings_.end()) it->second = object;
+    else if (object) bindings_.emplace(track, object);
+    if (!graph_) return;
+    for (auto& output : graph_->outputs)
+        if (output.track == track) {
+            output.bound = object;
+            output.boundRaw = object.get();
+        }
 }
 
 void PlayableDirector::setReferenceValue(const std::string& name, const std::shared_ptr<Object>& object) {
-    if (object) references_[name] = object;
-    else references_.erase(name);
+    auto it = references_.find(name);
+    if (it != references_.end()) it->second = object;
+    else if (object) references_.emplace(name, object);
 }
 
 std::shared_ptr<Object> PlayableDirector::getReferenceValue(std::string_view name) const {
@@ -49,13 +58,21 @@ void PlayableDirector::buildGraph() {
     if (!asset_) return;
     for (TrackAsset* track : asset_->outputTracks()) {
         if (track->muted) continue;
-        Output output{track, nullptr, {}};
+        Output output{track, nullptr, {}, {}, {}, nullptr};
         // A clip behaviour that refuses its values is reported; the rest of the graph plays.
         Log::guarded([&] { output.mixer = track->createMixer(MixerContext{*this, *track}); },
                      "unknown exception while a timeline graph was built");
         if (!output.mixer) continue;
         output.inputs.resize(track->clips.size());
-        for (size_t i = 0; i < track->clips.size(); ++i) output.inputs[i].clip = &track->clips[i];
+        for (size_t i = 0; i < track->clips.size(); ++i) {
+            const TimelineClip& clip = track->clips[i];
+            output.inputs[i].clip = &clip;
+            output.spans.push_back({clip.start, clip.end(), clip.duration});
+        }
+        if (auto bound = getGenericBinding(track)) {
+            output.bound = bound;
+            output.boundRaw = bound.get();
+        }
         graph_->outputs.push_back(std::move(output));
     }
 }
@@ -122,17 +139,17 @@ void PlayableDirector::evaluateFrame(double deltaTime) {
     const FrameData frame{time_, deltaTime};
     const double end = duration();
     for (auto& output : graph_->outputs) {
-        for (auto& input : output.inputs) {
-            const TimelineClip& clip = *input.clip;
+        const size_t count = output.inputs.size();
+        for (size_t i = 0; i < count; ++i) {
+            const Output::Span& clip = output.spans[i];
+            MixerInput& input = output.inputs[i];
             // A clip that closes the timeline stays under the time held at its end.
-            bool inside = time_ >= clip.start && (time_ < clip.end() || (clip.end() >= end && time_ <= clip.end()));
+            bool inside = time_ >= clip.start && (time_ < clip.end || (clip.end >= end && time_ <= clip.end));
             input.weight = inside ? 1.0f : 0.0f;
             double local = time_ - clip.start;
             input.localTime = local < 0 ? 0 : (local > clip.duration ? clip.duration : local);
         }
-        auto it = bindings_.find(output.track);
-        std::shared_ptr<Object> bound = it == bindings_.end() ? nullptr : it->second.lock();
-        Object* live = isNull(bound.get()) ? nullptr : bound.get();
+        Object* live = output.bound.expired() || output.boundRaw->isDestroyed() ? nullptr : output.boundRaw;
         output.mixer->processFrame(frame, output.inputs, live);
     }
 }

@@ -80,6 +80,14 @@ private:
         const TrackAsset* track;
         std::unique_ptr<TrackMixer> mixer;
         std::vector<MixerInput> inputs;  // sized once, refilled each frame
+        struct Span {
+            double start, end, duration;
+        };
+        std::vector<Span> spans;  // the clips' times, beside the inputs they fill
+        // The bound object, kept here so a frame needs no lookup: the raw pointer is used
+        // only while the weak one has not expired.
+        std::weak_ptr<Object> bound;
+        Object* boundRaw = nullptr;
     };
     struct Graph {
         std::vector<Output> outputs;

@@ -34,19 +34,23 @@ void collect(const std::vector<std::shared_ptr<TrackAsset>>& tracks, std::vector
 
 }  // namespace
 
-double TimelineAsset::duration() const {
-    if (fixedDuration >= 0) return fixedDuration;
-    std::vector<TrackAsset*> outputs;
-    double end = 0;
-    collect(tracks, outputs, &end);
-    return end;
+void TimelineAsset::collectOutputs() const {
+    if (collected_) return;
+    outputs_.clear();
+    clipsEnd_ = 0;
+    collect(tracks, outputs_, &clipsEnd_);
+    collected_ = true;
 }
 
-std::vector<TrackAsset*> TimelineAsset::outputTracks() const {
-    std::vector<TrackAsset*> outputs;
-    double end = 0;
-    collect(tracks, outputs, &end);
-    return outputs;
+double TimelineAsset::duration() const {
+    if (fixedDuration >= 0) return fixedDuration;
+    collectOutputs();
+    return clipsEnd_;
+}
+
+const std::vector<TrackAsset*>& TimelineAsset::outputTracks() const {
+    collectOutputs();
+    return outputs_;
 }
 
 }  // namespace engine

@@ -89,7 +89,15 @@ public:
 
     double duration() const;
     // Every track that is not a group, depth-first in authored order: the output bindings.
-    std::vector<TrackAsset*> outputTracks() const;
+    // Worked out when first asked (with the clips' end): the track tree is fixed once the
+    // asset is loaded, so the frames after that allocate nothing.
+    const std::vector<TrackAsset*>& outputTracks() const;
+
+private:
+    void collectOutputs() const;
+    mutable bool collected_ = false;
+    mutable std::vector<TrackAsset*> outputs_;
+    mutable double clipsEnd_ = 0;
 };
 
 }  // namespace engine
