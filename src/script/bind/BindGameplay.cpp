@@ -20,7 +20,7 @@ void bindGameplay(lua_State* L) {
     // The callback runs once, when the particle system stops, with `self` when one was
     // given; then both references are let go. A callback whose VM has gone is dropped.
     root.klass<ParticleSystemComplete, engine::Behaviour>("ParticleSystemComplete")
-        .method("Add", "backCall, self",
+        .method("Add", "backCall, selfTable",
                 [](ParticleSystemComplete& c, bridge::LuaFunction call, bridge::LuaTable self) {
                     if (call.isNil()) {
                         c.Add(nullptr);
