@@ -66,6 +66,9 @@ TEST_F(AnimatorTest, PlaysStatesWithSpeedNormalizedTimeEventsAndRootMotionToTheH
     EXPECT_EQ(go->transform()->position(), glm::vec3(0));  // the handler moves, not the animator
     EXPECT_FALSE(animator->play("Fly"));
     EXPECT_TRUE(log.contains("State could not be found: Fly"));
+    auto bare = engine::GameObject::create("bare")->addComponent<engine::Animator>();
+    EXPECT_FALSE(bare->play("Run"));
+    EXPECT_TRUE(log.contains("Animator is not playing an AnimatorController"));
 }
 
 TEST_F(AnimatorTest, WithoutHandlerRootMotionMovesTheObjectAndCrossFadeBlends) {

@@ -20,7 +20,11 @@ void Animator::setController(std::shared_ptr<AnimatorController> controller) {
 }
 
 bool Animator::play(std::string_view stateName, float normalizedTime) {
-    const AnimatorState* state = controller_ ? controller_->findState(stateName) : nullptr;
+    if (!controller_) {
+        Log::warning("Animator is not playing an AnimatorController");
+        return false;
+    }
+    const AnimatorState* state = controller_->findState(stateName);
     if (!state) {
         Log::warning("Animator.Play: State could not be found: " + std::string(stateName));
         return false;
@@ -33,7 +37,11 @@ bool Animator::play(std::string_view stateName, float normalizedTime) {
 }
 
 bool Animator::crossFade(std::string_view stateName, float duration, bool normalizedDuration) {
-    const AnimatorState* state = controller_ ? controller_->findState(stateName) : nullptr;
+    if (!controller_) {
+        Log::warning("Animator is not playing an AnimatorController");
+        return false;
+    }
+    const AnimatorState* state = controller_->findState(stateName);
     if (!state) {
         Log::warning("Animator.CrossFade: State could not be found: " + std::string(stateName));
         return false;
