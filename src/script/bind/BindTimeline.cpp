@@ -128,6 +128,8 @@ void bindStageTimeline(bridge::ModuleBinder& root) {
         .field("version", &StageTimeline::version)
         .field("ai_tid", &StageTimeline::ai_tid)
         .field("hide", &StageTimeline::hide)
+        .property("tool_boj", [](StageTimeline& s) { return s.tool_boj.lock(); },
+                  [](StageTimeline& s, GameObject* helper) { s.tool_boj = shared(helper); })
         .field("playing", &StageTimeline::playing)
         .field("hasPlayAudio", &StageTimeline::hasPlayAudio)
         .field("canAudio", &StageTimeline::canAudio)
