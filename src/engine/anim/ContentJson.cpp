@@ -36,7 +36,8 @@ std::unique_ptr<JsonContent> JsonContent::parse(std::string_view text) {
     auto content = std::make_unique<JsonContent>();
     content->document_ = std::make_unique<Document>();
     auto& document = content->document_->document;
-    document.Parse(text.data(), text.size());
+    // Iterative: nesting in hostile files costs heap, never the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError())
         throw ContentFormatError(lineAndColumn(text, document.GetErrorOffset()) + ": " +
                                  rapidjson::GetParseError_En(document.GetParseError()));
