@@ -159,9 +159,9 @@ void StageTimeline::BindObject(engine::TrackAsset& o, const std::shared_ptr<engi
                 hasPlayAudio = true;
                 SoundAdmission::take(objectName());
             }
-            o.muted = false;
+            m_director->setTrackMuted(&o, false);
         } else {
-            o.muted = true;
+            m_director->setTrackMuted(&o, true);
         }
         return;
     }

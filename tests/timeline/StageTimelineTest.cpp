@@ -138,7 +138,8 @@ TEST_F(StageTimelineTest, SoundAdmissionPerNameAndInTotal) {
     auto plain = bindMany("skill", 6);
     EXPECT_EQ(timeline::SoundAdmission::countOf("skill"), 5);  // sound_max, one count per timeline
     EXPECT_FALSE(plain[5].stage->canAudio);
-    EXPECT_TRUE(track(plain[5], "a")->muted);
+    EXPECT_TRUE(plain[5].director->isTrackMuted(track(plain[5], "a")));
+    EXPECT_FALSE(plain[4].director->isTrackMuted(track(plain[4], "a")));
     auto rapid = bindMany("lianshe_1", 10);
     EXPECT_EQ(timeline::SoundAdmission::countOf("lianshe_1"), 10);
     EXPECT_EQ(timeline::SoundAdmission::counters().curSound, 15);

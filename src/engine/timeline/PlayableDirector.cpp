@@ -14,6 +14,7 @@ PlayableDirector::~PlayableDirector() = default;
 void PlayableDirector::setPlayableAsset(std::shared_ptr<TimelineAsset> asset) {
     destroyGraph();
     bindings_.clear();
+    muted_.clear();
     asset_ = std::move(asset);
     state_ = PlayState::Paused;
     time_ = 0;
@@ -57,7 +58,7 @@ void PlayableDirector::buildGraph() {
     graph_ = std::make_unique<Graph>();
     if (!asset_) return;
     for (TrackAsset* track : asset_->outputTracks()) {
-        if (track->muted) continue;
+        if (isTrackMuted(track)) continue;
         Output output{track, nullptr, {}, {}, {}, nullptr};
         // A clip behaviour that refuses its values is reported; the rest of the graph plays.
         Log::guarded([&] { output.mixer = track->createMixer(MixerContext{*this, *track}); },

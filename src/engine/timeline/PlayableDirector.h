@@ -42,6 +42,14 @@ public:
     void setGenericBinding(const TrackAsset* track, const std::shared_ptr<Object>& object);
     void clearGenericBinding(const TrackAsset* track) { setGenericBinding(track, nullptr); }
 
+    // Muting for this director alone (the asset is shared by every copy of its object):
+    // a muted track gets no mixer in the next graph. Until set, the track's own flag.
+    void setTrackMuted(const TrackAsset* track, bool muted) { muted_[track] = muted; }
+    bool isTrackMuted(const TrackAsset* track) const {
+        auto it = muted_.find(track);
+        return it == muted_.end() ? track->muted : it->second;
+    }
+
     // Exposed references: objects that clips name by text.
     void setReferenceValue(const std::string& name, const std::shared_ptr<Object>& object);
     std::shared_ptr<Object> getReferenceValue(std::string_view name) const;
@@ -101,6 +109,7 @@ private:
     std::shared_ptr<TimelineAsset> asset_;
     std::map<const TrackAsset*, std::weak_ptr<Object>> bindings_;
     std::map<std::string, std::weak_ptr<Object>, std::less<>> references_;
+    std::map<const TrackAsset*, bool> muted_;
     std::unique_ptr<Graph> graph_;
     PlayState state_ = PlayState::Paused;
     double time_ = 0;

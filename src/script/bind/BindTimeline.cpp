@@ -40,8 +40,40 @@ int newComponentList(lua_State* L) {
     return 1;
 }
 
+// The output tracks as shared handles: each shares its timeline asset's ownership of it.
+void collectOutputs(const std::vector<std::shared_ptr<engine::TrackAsset>>& tracks,
+                    std::vector<std::shared_ptr<engine::TrackAsset>>& out) {
+    for (const auto& track : tracks) {
+        if (track->kind() == engine::TrackKind::Group) collectOutputs(track->children, out);
+        else out.push_back(track);
+    }
+}
+
+std::vector<std::shared_ptr<engine::TrackAsset>> outputsOf(engine::PlayableDirector& director) {
+    std::vector<std::shared_ptr<engine::TrackAsset>> out;
+    if (director.playableAsset()) collectOutputs(director.playableAsset()->tracks, out);
+    return out;
+}
+
+std::string kindName(const engine::TrackAsset& track) {
+    switch (track.kind()) {
+        case engine::TrackKind::Group: return "group";
+        case engine::TrackKind::Audio: return "audio";
+        case engine::TrackKind::Animation: return "animation";
+        case engine::TrackKind::CameraRig: return "cameraRig";
+        case engine::TrackKind::Custom: break;
+    }
+    return track.typeName();
+}
+
 void bindEngineClasses(bridge::ModuleBinder& engine) {
     using engine::PlayableDirector;
+    using engine::TrackAsset;
+    engine.klass<TrackAsset>("TrackAsset")
+        .property("name", [](TrackAsset& t) { return t.name; })
+        .property("kind", [](TrackAsset& t) { return kindName(t); })
+        .property("muted", [](TrackAsset& t) { return t.muted; })
+        .property("clipCount", [](TrackAsset& t) { return static_cast<int>(t.clips.size()); });
     engine.enumeration<engine::PlayState>("PlayState")
         .value("Paused", engine::PlayState::Paused)
         .value("Playing", engine::PlayState::Playing);
@@ -60,7 +92,17 @@ void bindEngineClasses(bridge::ModuleBinder& engine) {
         .property("state", [](PlayableDirector& d) { return d.state(); })
         .property("extrapolationMode", [](PlayableDirector& d) { return d.extrapolationMode; },
                   [](PlayableDirector& d, engine::DirectorWrapMode m) { d.extrapolationMode = m; })
-        .field("playOnAwake", &PlayableDirector::playOnAwake);
+        .field("playOnAwake", &PlayableDirector::playOnAwake)
+        .property("outputs", [](PlayableDirector& d) { return outputsOf(d); })
+        .method("GetGenericBinding", "track",
+                [](PlayableDirector& d, std::shared_ptr<TrackAsset> track) { return d.getGenericBinding(track.get()); })
+        .method("SetGenericBinding", "track, value",
+                [](PlayableDirector& d, std::shared_ptr<TrackAsset> track, std::shared_ptr<engine::Object> value) {
+                    d.setGenericBinding(track.get(), value);
+                })
+        .method("IsMuted", "track",
+                [](PlayableDirector& d, std::shared_ptr<TrackAsset> track) { return track && d.isTrackMuted(track.get()); })
+        .method("GetReferenceValue", "name", [](PlayableDirector& d, std::string name) { return d.getReferenceValue(name); });
     using engine::Animator;
     engine.klass<Animator, engine::Behaviour>("Animator")
         .method("Play", "stateName", [](Animator& a, std::string s) { a.play(s); },

@@ -23,7 +23,18 @@ assert(stages[10].canAudio and not stages[11].canAudio)
 -- gid9 is the boss; lua3 has nothing handed over, so its clip falls back to the attacker.
 table.sort(told)
 assert(table.concat(told, " ") == "1,0=boss 2,0=attacker", table.concat(told, " "))
+-- The director shows the binding of each output track.
+local director = stages[1].m_director
+local bound = {}
+for _, track in ipairs(director.outputs) do
+    local object = director:GetGenericBinding(track)
+    bound[#bound + 1] = track.kind .. ":" .. track.name .. "=" .. (object and object.name or "-")
+end
+assert(table.concat(bound, " ") == "audio:sfx=- PlayerScriptTrack:boss=boss PlayerScriptTrack:third=-", table.concat(bound, " "))
+assert(not director:IsMuted(director.outputs[1]) and stages[11].m_director:IsMuted(director.outputs[1]),
+    "each copy mutes its own audio")
 for _, stage in ipairs(stages) do stage:ResetSkillAttacker() end
+assert(director:GetGenericBinding(director.outputs[2]) == nil, "reset empties what binding filled")
 assert(StageTimeline.curSound == 0)
 
 local anim = stages[1].gameObject:GetComponent("TimelineAnim")
