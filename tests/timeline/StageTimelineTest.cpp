@@ -247,3 +247,27 @@ TEST_F(StageTimelineTest, PositionTweenEndPointStopsShortOfTheTargetAtItsHeight)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageTimelineTest, StartHidesTheAuthoringHelperAndUnBindMatchesTheAnimator) {
+    auto made = make("skill", R"({"type": "TimelineAsset", "tracks": [
+        { "kind": "animation", "name": "AM_Track" }, { "kind": "PlayerBulletTrack", "name": "b" } ]})");
+    auto toolRoot = engine::GameObject::create("tool_root");
+    toolRoot->transform()->setParent(made.root->transform());
+    auto helper = engine::GameObject::create("helper");
+    helper->transform()->setParent(toolRoot->transform());
+    frame();
+    EXPECT_FALSE(helper->activeSelf());
+    EXPECT_EQ(made.stage->tool_boj.lock(), helper);
+
+    auto attacker = actor("attacker");
+    made.stage->BindSkillAttacker(attacker, nullptr, {}, nullptr);
+    EXPECT_TRUE(made.stage->UnBind(attacker, false));  // the animation track holds its Animator
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "AM_Track")), nullptr);
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "b")), nullptr);
+    made.stage->ResetSkillAttacker();
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "AM_Track")), nullptr);  // not remembered without reset
+}
+
+}  // namespace
