@@ -1,5 +1,6 @@
 #include "timeline/tracks/PositionTween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,6 +12,12 @@ engine::GameObject* objectOf(engine::Object* bound) {
     if (auto* object = bound->asGameObject()) return object;
     if (auto* component = bound->asComponent()) return component->gameObject().get();
     return nullptr;
+}
+
+// The engine's approximate float comparison: equal within a millionth of the larger value,
+// or within the smallest float of each other.
+bool approximately(float a, float b) {
+    return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1.401298e-45f * 8.0f);
 }
 
 glm::vec3 positionIn(engine::Transform& t, TweenSpace space) {
@@ -104,7 +111,7 @@ std::unique_ptr<engine::TrackMixer> PositionTweenTrack::createMixer(const engine
         b.duration = clip.duration;
         if (tween) {
             tween->start = clip.start;
-            if (std::abs(clip.duration) < 1e-6) throw std::runtime_error("A TransformTween cannot have a duration of zero.");
+            if (approximately(static_cast<float>(clip.duration), 0.0f)) throw std::runtime_error("A TransformTween cannot have a duration of zero.");
             b.space = tween->space;
             b.endLocation = tween->endLocation;
             b.follow = tween->follow;
