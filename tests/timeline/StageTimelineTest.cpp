@@ -271,3 +271,27 @@ TEST_F(StageTimelineTest, StartHidesTheAuthoringHelperAndUnBindMatchesTheAnimato
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageTimelineTest, SecondBindingKeepsTheFirstAndTheBrainIsBoundOnlyAtInitialization) {
+    auto made = make("skill", kSkill);
+    auto brain = engine::GameObject::create("brain");
+    timeline::StageTimelineHooks::current().mainCameraBrain = [brain] { return brain; };
+    auto first = actor("first"), second = actor("second");
+    auto vcam = actor("vcam");
+    auto camera = vcam->addComponent<VirtualCamera>();
+    made.stage->BindSkillAttacker(first, vcam, {}, nullptr);
+    made.director->setReferenceValue("shot", nullptr);
+    made.stage->BindSkillAttacker(second, vcam, {}, nullptr);
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "o"))->name(), "first");
+    EXPECT_EQ(made.director->getReferenceValue("shot"), camera);  // camera-rig tracks go on
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "rig")), brain);
+    made.stage->ResetSkillAttacker();
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "rig")), nullptr);
+    made.stage->BindSkillAttacker(second, vcam, {}, nullptr);
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "rig")), nullptr);
+    EXPECT_EQ(made.director->getGenericBinding(track(made, "o"))->name(), "second");
+}
+
+}  // namespace
