@@ -178,6 +178,7 @@ void bindStageTimeline(bridge::ModuleBinder& root) {
         .property("m_director", [](StageTimeline& s) { return s.m_director; })
         .staticProperty("curSound", [] { return timeline::SoundAdmission::counters().curSound; })
         .staticProperty("MaxSound", [] { return timeline::SoundAdmission::MaxSound; })
+        .staticMethod("GetAudioNum", "name", [](std::string name) { return timeline::SoundAdmission::countOf(name); })
         .method("init_timeline", [](StageTimeline& s) { s.init_timeline(); })
         .method("Play", "_speed", [](StageTimeline& s, float speed) { s.Play(speed); })
         .method("Stop", [](StageTimeline& s) { s.Stop(); })

@@ -18,7 +18,7 @@ for i = 1, 12 do
     told = {}
     stages[i]:BindSkillAttacker(attacker, nil, {}, nil)
 end
-assert(StageTimeline.curSound == 10, StageTimeline.curSound)
+assert(StageTimeline.curSound == 10 and StageTimeline.GetAudioNum("groups_lianshe") == 10, StageTimeline.curSound)
 assert(stages[10].canAudio and not stages[11].canAudio)
 -- gid9 is the boss; lua3 has nothing handed over, so its clip falls back to the attacker.
 table.sort(told)
