@@ -2,9 +2,13 @@
 
 #include "engine/nav/NavComponentTypes.h"
 #include "host/boot/Launcher.h"
+#include "content/config/Assets.h"
+#include "engine/anim/ContentText.h"
+#include "engine/timeline/EngineContentTypes.h"
 #include "host/boot/LauncherHooks.h"
 #include "host/display/DisplayComponentTypes.h"
 #include "host/display/ResolutionManager.h"
+#include "host/game/GameScene.h"
 #include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
@@ -15,6 +19,10 @@
 #include "script/bind/Bindings.h"
 #include "engine/render/RenderComponentTypes.h"
 #include "presentation/environment/EnvironmentComponentTypes.h"
+#include "presentation/gameplay/GameplayContentTypes.h"
+#include "resource/simulation/SimulatedContent.h"
+#include "timeline/StageTimelineHooks.h"
+#include "timeline/TimelineContentTypes.h"
 #include "util/gizmo/UtilComponentTypes.h"
 #include "util/toolbox/HostTool.h"
 
@@ -58,6 +66,19 @@ void composeHost() {
     // The engine's cameras, lights, renderers, colliders and rig; the scene environment.
     engine::registerRenderComponentTypes();
     environment::registerEnvironmentComponentTypes();
+
+    // Animation, timelines, effects and the gameplay components. Their content names other
+    // assets (controllers, timelines): plain files in simulation mode, else open bundles.
+    engine::registerAnimationAndEffectTypes();
+    timeline::registerTimelineTypes();
+    presentation::registerGameplayTypes();
+    engine::ContentText::setReader([](std::string_view address) -> std::optional<std::string> {
+        if (!content::Assets::simulationRoot().empty()) return resource::SimulatedContent::read(std::string(address));
+        return engine::ContentText::readFromOpenBundles(address);
+    });
+    timeline::StageTimelineHooks::current().objectForGid = [](int32_t gid) {
+        return GameScene::Instance().get_obj(gid);
+    };
 }
 
 }  // namespace host

@@ -18,6 +18,8 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindPlatform,
         bindEngineRender,
         bindScene,
+        bindTimeline,
+        bindGameplay,
     };
     return binders;
 }

@@ -25,5 +25,7 @@ void bindPlatform(lua_State* L);
 void connectPlatformServices();
 void bindEngineRender(lua_State* L);
 void bindScene(lua_State* L);
+void bindTimeline(lua_State* L);
+void bindGameplay(lua_State* L);
 
 }  // namespace script

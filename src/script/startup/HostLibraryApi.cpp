@@ -62,6 +62,7 @@ void describeGameTable(bridge::ApiRegistry& api) {
     for (const char* gesture : {"si_down", "si_up", "si_holding", "si_sliding"})
         api.describe("GameTable", table, callback, gesture, "(gestures: InputDataList)");
     api.describe("GameTable", table, callback, "get_obj", "(gid: integer): Engine.GameObject?");
+    api.describe("GameTable", table, callback, "set_bind_obj", "(key: string, obj: Engine.Object, tb: table)");
     api.describe("GameTable", table, callback, "OnABTest", "(key: string, value: integer)");
 }
 

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/app/Application.h"
 #include "engine/log/Log.h"
+#include "util/data/AtomicFile.h"
 
 namespace util {
 namespace {
@@ -53,17 +55,23 @@ std::string AiData::logPath() {
 bool AiData::writeLog(int32_t gid) {
     const auto& list = records(gid);
     if (list.empty()) return true;
-    std::string text(41, '-');
+    // The log is rewritten whole through a temporary file, so a crash leaves the old log or
+    // the new one, never a torn record.
+    const std::string path = logPath();
+    std::string text;
+    if (std::ifstream old(path, std::ios::binary); old) {
+        std::ostringstream content;
+        content << old.rdbuf();
+        text = content.str();
+    }
+    text += std::string(41, '-');
     text += '\n';
     for (const ACState& r : list)
         text += fmt::format("帧数：{0} gid：{1} 状态：{2} 是否执行A：{3} 第几个A：{4}\n", r.frame_count, gid,
                             static_cast<int32_t>(r.ai_state), r.ca_result ? "True" : "False", r.do_a);
-    const std::string path = logPath();
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << text;
-    out.flush();
-    if (out) return true;
-    engine::Log::error(fmt::format("the AI log could not be written to {}", path));
+    std::string error;
+    if (writeFileAtomically(path, text, &error)) return true;
+    engine::Log::error(fmt::format("the AI log could not be written to {}: {}", path, error));
     return false;
 }
 

@@ -3,7 +3,9 @@ local Game = require "demo.game"
 
 function client_main()
     print("demo: client_main - handing the game table to the host")
-    LuaPeer.SetLuaPeer(Game.new())
+    local game = Game.new()
+    require("demo.skill").attach(game)
+    LuaPeer.SetLuaPeer(game)
     require("demo.nav").start()
     require("demo.services").start()
 end
