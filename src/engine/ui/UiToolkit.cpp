@@ -1,6 +1,7 @@
 #include "engine/ui/UiToolkit.h"
 
 #include "engine/EngineParts.h"
+#include "engine/core/Destroy.h"
 #include "engine/log/Log.h"
 
 namespace engine::ui {
@@ -11,6 +12,9 @@ struct ToolkitState {
     Event<const std::string&> defaultFontChanged;
     Translations translations;
     UiPackageRegistry packages;
+    UiToolkit::ContentLoader contentLoader;
+    std::vector<std::function<void(const std::shared_ptr<Texture>&)>> textureDestroyers;
+    std::vector<std::function<void(const std::shared_ptr<AudioClip>&)>> audioDestroyers;
 };
 
 constinit Owned<ToolkitState> owned{"the UI toolkit", "engine::EngineRuntime"};
@@ -47,6 +51,31 @@ bool UiToolkit::loadTranslations(std::string_view xml, std::string_view source, 
 }
 
 UiPackageRegistry& UiToolkit::packages() { return state().packages; }
+
+void UiToolkit::setContentLoader(ContentLoader loader) { state().contentLoader = std::move(loader); }
+const UiToolkit::ContentLoader& UiToolkit::contentLoader() { return state().contentLoader; }
+
+void UiToolkit::addCustomTextureDestroyer(std::function<void(const std::shared_ptr<Texture>&)> handler) {
+    if (handler) state().textureDestroyers.push_back(std::move(handler));
+}
+
+void UiToolkit::addCustomAudioDestroyer(std::function<void(const std::shared_ptr<AudioClip>&)> handler) {
+    if (handler) state().audioDestroyers.push_back(std::move(handler));
+}
+
+void UiToolkit::releaseTexture(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return;
+    auto handlers = state().textureDestroyers;
+    if (handlers.empty()) destroyImmediate(texture);
+    for (const auto& handler : handlers) handler(texture);
+}
+
+void UiToolkit::releaseClip(const std::shared_ptr<AudioClip>& clip) {
+    if (!clip) return;
+    auto handlers = state().audioDestroyers;
+    if (handlers.empty()) destroyImmediate(clip);
+    for (const auto& handler : handlers) handler(clip);
+}
 
 void UiToolkit::markAllUntranslated() { state().packages.markAllUntranslated(); }
 

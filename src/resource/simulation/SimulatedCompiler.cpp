@@ -104,6 +104,7 @@ SimulatedAsset compileSimulatedAsset(const std::string& address) {
         case pack::AssetKind::Text:
         case pack::AssetKind::Script32:
         case pack::AssetKind::Script64:
+        case pack::AssetKind::UiPackage:
             out.asset = std::make_shared<engine::TextAsset>(name, std::move(compiled.source.bytes));
             break;
         case pack::AssetKind::Template:
