@@ -282,8 +282,6 @@ std::optional<std::string> compilePackageSource(std::string_view source, const s
         PackageDescription d;
         d.name = name;
         readDependencyNames(top, d, false);
-        if (std::find(d.dependencies.begin(), d.dependencies.end(), name) != d.dependencies.end())
-            fail("dependencies", fmt::format("the package '{}' depends on itself", name));
         const Value& resources = top.array("resources");
         for (rapidjson::SizeType i = 0; i < resources.Size(); ++i) {
             std::string where = fmt::format("resources[{}]", i);
