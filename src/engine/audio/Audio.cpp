@@ -52,6 +52,10 @@ void Audio::setOutput(std::unique_ptr<AudioOutput> output) {
 }
 
 AudioOutput* Audio::output() { return state().output.get(); }
+std::unique_ptr<AudioOutput> Audio::takeOutput() {
+    auto* s = owned.find();
+    return s ? std::move(s->output) : nullptr;
+}
 
 float Audio::volume() { return state().volume; }
 void Audio::setVolume(float volume) { state().volume = std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f; }

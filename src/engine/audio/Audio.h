@@ -31,6 +31,8 @@ public:
     // None: the mix is rendered and dropped.
     static void setOutput(std::unique_ptr<AudioOutput> output);
     static AudioOutput* output();
+    // Takes the output away without a configuration change (the end of a run).
+    static std::unique_ptr<AudioOutput> takeOutput();
 
     static float volume();
     static void setVolume(float volume);

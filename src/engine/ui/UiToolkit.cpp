@@ -51,6 +51,7 @@ bool UiToolkit::loadTranslations(std::string_view xml, std::string_view source, 
 }
 
 UiPackageRegistry& UiToolkit::packages() { return state().packages; }
+bool UiToolkit::running() { return owned.find() != nullptr; }
 
 void UiToolkit::setContentLoader(ContentLoader loader) { state().contentLoader = std::move(loader); }
 const UiToolkit::ContentLoader& UiToolkit::contentLoader() { return state().contentLoader; }

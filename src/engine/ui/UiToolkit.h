@@ -36,6 +36,8 @@ public:
     static bool loadTranslations(std::string_view xml, std::string_view source, TranslationError* error = nullptr);
 
     static UiPackageRegistry& packages();
+    // Whether an engine owner holds the toolkit (for owners above it that tear down).
+    static bool running();
 
     // How packages reach content: loads the asset at an address and calls back with it (none
     // on failure) and a handle that keeps it loaded. Filled by the host's loader.

@@ -1,5 +1,7 @@
 #include "resource/ui/UIManager.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "engine/log/Log.h"
@@ -10,10 +12,29 @@
 namespace resource {
 namespace {
 
+// The toolkit's packages hold the loads of their descriptions and resources: they are let go
+// while the loader that made them still lives.
+struct ToolkitPackagesRelease {
+    bool armed = false;
+    ToolkitPackagesRelease() = default;
+    ToolkitPackagesRelease(ToolkitPackagesRelease&& other) noexcept : armed(std::exchange(other.armed, false)) {}
+    ToolkitPackagesRelease& operator=(ToolkitPackagesRelease&& other) noexcept {
+        std::swap(armed, other.armed);
+        return *this;
+    }
+    ~ToolkitPackagesRelease() {
+        if (!armed || !engine::ui::UiToolkit::running()) return;
+        engine::ui::UiToolkit::setContentLoader(nullptr);
+        auto& packages = engine::ui::UiToolkit::packages();
+        while (!packages.list().empty()) packages.remove(packages.list().back()->name());
+    }
+};
+
 struct UiState {
     std::map<std::string, std::shared_ptr<UIManager::UIItem>, std::less<>> uiPkgDis;
     int64_t releasedTextures = 0;
     int64_t releasedClips = 0;
+    ToolkitPackagesRelease release;
 };
 
 constinit engine::Owned<UiState> owned{"the UI package loader", "resource::ResourceRuntime"};
@@ -28,6 +49,7 @@ bool sameCaller(const UIManager::PackageCallback& a, const UIManager::PackageCal
 engine::OwnedPart parts::uiPackages() {
     auto part = owned.create();
     UIManager::installContentLoader();
+    state().release.armed = true;
     return part;
 }
 

@@ -19,5 +19,7 @@ void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
 void bindResource(lua_State* L);
 void bindUpdate(lua_State* L);
+void bindSound(lua_State* L);
+void bindUi(lua_State* L);
 
 }  // namespace script
