@@ -2,25 +2,22 @@
 
 #include "engine/EngineParts.h"
 #include "engine/core/Destroy.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/ui/UiStage.h"
+#include "engine/ui/UiToolkitState.h"
 
 namespace engine::ui {
 namespace {
 
-struct ToolkitState {
-    std::string defaultFont;
-    Event<const std::string&> defaultFontChanged;
-    Translations translations;
-    UiPackageRegistry packages;
-    UiToolkit::ContentLoader contentLoader;
-    std::vector<std::function<void(const std::shared_ptr<Texture>&)>> textureDestroyers;
-    std::vector<std::function<void(const std::shared_ptr<AudioClip>&)>> audioDestroyers;
-};
 
-constinit Owned<ToolkitState> owned{"the UI toolkit", "engine::EngineRuntime"};
-ToolkitState& state() { return owned.current(); }
+
+constinit Owned<detail::ToolkitState> owned{"the UI toolkit", "engine::EngineRuntime"};
+detail::ToolkitState& state() { return owned.current(); }
 
 }  // namespace
+
+detail::ToolkitState& detail::toolkitState() { return state(); }
 
 const std::string& UiToolkit::defaultFont() { return state().defaultFont; }
 
@@ -82,4 +79,10 @@ void UiToolkit::markAllUntranslated() { state().packages.markAllUntranslated(); 
 
 }  // namespace engine::ui
 
-engine::OwnedPart engine::parts::uiToolkit() { return engine::ui::owned.create(); }
+engine::OwnedPart engine::parts::uiToolkit() {
+    auto part = engine::ui::owned.create();
+    // Presses over the stage's objects are the UI's, not the game's.
+    engine::Input::setPointerOverUIQuery(
+        [] { return engine::ui::UiToolkit::running() && engine::ui::UiStage::isPointerOverUI(); });
+    return part;
+}
