@@ -135,7 +135,7 @@ void bindStageAndTimers(bridge::ModuleBinder& ui) {
         .function("HitTest", "x, y", [](float x, float y) { return UiStage::hitTestScreen({x, y}); })
         .function("IsPointerOverUI", [] { return UiStage::isPointerOverUI(); });
     ui.staticClass("Timers")
-        .function("Add", "interval, repeat, callback",
+        .function("Add", "interval, times, callback",
                   [](double interval, int repeat, LuaFunction f) {
                       return static_cast<double>(UiTimers::add(interval, repeat, callbackOf(std::move(f))));
                   })
