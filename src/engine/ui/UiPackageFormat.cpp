@@ -289,6 +289,8 @@ std::optional<std::string> compilePackageSource(std::string_view source, const s
             ResourceDescription res;
             res.name = r.name("name");
             res.file = r.name("file");
+            if (res.file.find("..") != std::string::npos)
+                fail(where, fmt::format("the file name '{}' holds '..'", res.file));
             size_t dot = res.file.rfind('.');
             res.extension = dot == std::string::npos ? std::string() : res.file.substr(dot);
             auto kind = kindOfExtension(res.extension);
