@@ -4,6 +4,7 @@ local Game = require "demo.game"
 function client_main()
     print("demo: client_main - handing the game table to the host")
     LuaPeer.SetLuaPeer(Game.new())
+    require("demo.screens").start()
 end
 
 -- The host (and the scripts, through ObjectSpawn.createObject) ask for objects here.
