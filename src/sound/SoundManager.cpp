@@ -69,7 +69,10 @@ std::shared_ptr<engine::AudioClip> SoundManager::GetAudioClip(const std::string&
 
 std::shared_ptr<engine::AudioClip> SoundManager::clipFromPackage(engine::ui::UiPackage& package, const std::string& name) {
     engine::ui::PackageItem* item = package.getItem(name);
-    if (!item || item->kind != engine::ui::ResourceKind::Sound) return nullptr;
+    if (!item || item->kind != engine::ui::ResourceKind::Sound) {
+        engine::Log::warning("SoundManager: the UI package \"Audio\" has no sound named '" + name + "'");
+        return nullptr;
+    }
     if (item->clip) return item->clip;
     std::weak_ptr<SoundManager> self = std::static_pointer_cast<SoundManager>(shared_from_this());
     package.setResourceArrival([self](engine::ui::PackageItem& arrived) {

@@ -80,6 +80,7 @@ TEST_F(SoundManagerTest, EffectsWaitForTheAudioPackageAndKeepTheirHandle) {
     int32_t unknown = manager->playSound("nothing", 1, false, 1);
     frames(3);
     EXPECT_EQ(manager->waitSound().count(unknown), 1u) << "a name not in Audio stays waiting";
+    EXPECT_EQ(logged("SoundManager: the UI package \"Audio\" has no sound named 'nothing'"), 1u);
     manager->stop(unknown, 0);
     EXPECT_EQ(manager->waitSound().count(unknown), 0u);
 }

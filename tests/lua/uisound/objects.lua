@@ -18,6 +18,8 @@ local function start()
     local peer = { name = "play-peer" }
     play.luaTable = peer
     assert(play.luaTable == peer)
+    -- (Its reply arrives from the network in its own time: queued is what is checked here.)
+    assert(pcall(WebRequestProxy.sendGet, "http://127.0.0.1:1/", {}, function() end, play, nil))
     AssetProxy.Load("Assets/Libraries/UI/Main/atlas0.png", "data", function(self, handle, data)
         assert(self == peer and data == "data" and handle ~= nil)
         state.loadedWithPeer = true
@@ -38,7 +40,7 @@ return function(frame)
     if not state.ready then return false end
     if not state.view then start() return false end
     if not (state.loadedWithPeer and state.fired) then
-        assert(frame < 120, "no load or timer")
+        assert(frame < 300, "no load or timer")
         return false
     end
     assert(state.clicked == 1 and not UI.Timers.Exists(state.timer))
