@@ -42,6 +42,7 @@ public:
             asset.source = address.substr(0, address.size() - 6) + ".lua";
             asset.chunkName = chunkNameOf(asset.source);
         }
+        if (asset.kind == pack::AssetKind::UiPackage) asset.source = address.substr(0, address.size() - 6);
         return &found_.emplace(address, std::move(asset)).first->second;
     }
 
