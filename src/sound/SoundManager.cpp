@@ -43,6 +43,8 @@ bool SoundManager::effectsOn() {
 void SoundManager::setCanPlaySound(bool on) {
     engine::Log::info(std::string("SoundManager canPlaySound =  ") + boolText(on));
     _canPlaySound = on;
+    // Buttons' tap sounds are effects too.
+    engine::ui::UiToolkit::setButtonSoundVolume(on ? 1.0f : 0.0f);
 }
 
 void SoundManager::setCanPlayMusic(bool on) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevice.h"
 #include "engine/render/Texture2D.h"
@@ -17,13 +18,13 @@ using namespace engine::ui;
 namespace {
 
 const char* kMainSource = R"({
-  "resources": [ { "name": "atlas0", "file": "atlas0.png" } ],
+  "resources": [ { "name": "atlas0", "file": "atlas0.png" }, { "name": "tap", "file": "tap.wav" } ],
   "components": [
     { "name": "Card", "width": 200, "height": 100, "children": [
         { "type": "text", "name": "label", "width": 200, "height": 40, "text": "Card", "key": "card.title" } ] },
     { "name": "Main", "width": 1080, "height": 1920, "children": [
         { "type": "image", "name": "bg", "width": 1080, "height": 1920, "resource": "atlas0", "touchable": false },
-        { "type": "button", "name": "play", "x": 440, "y": 1500, "width": 200, "height": 90, "title": "Play" },
+        { "type": "button", "name": "play", "x": 440, "y": 1500, "width": 200, "height": 90, "title": "Play", "sound": "tap" },
         { "type": "graph", "name": "model", "x": 240, "y": 500, "width": 600, "height": 800 },
         { "type": "loader", "name": "icon", "x": 10, "y": 10, "width": 64, "height": 64, "url": "ui://Main/atlas0" },
         { "type": "component", "name": "card", "x": 100, "y": 100, "component": "Card" } ] } ] })";
@@ -36,6 +37,7 @@ protected:
         content.files["Assets/Libraries/UI/Main/Main.ui.bytes"] =
             *compilePackageSource(kMainSource, "Main", "Assets/Libraries/UI/Main", error);
         content.files["Assets/Libraries/UI/Main/atlas0.png"] = media_files::png(4, 2);
+        content.files["Assets/Libraries/UI/Main/tap.wav"] = media_files::constantWav(1, 48000, 4800, 0.5f);
         UiToolkit::packages().addPackage("Assets/Libraries/UI/Main/Main", "Main", [this](const auto& p) { package = p; });
         frame();
     }
@@ -100,6 +102,14 @@ TEST_F(UiObjectsTest, ThePointerIsOverTheUiWhereAShownTouchableObjectLies) {
     main->visible = true;
     play->click();
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(engine::Audio::voiceCount(), 0u) << "the tap sound was still loading";
+    frame();
+    play->click();
+    EXPECT_EQ(engine::Audio::voiceCount(), 1u) << "the button's sound plays on a tap";
+    UiToolkit::setButtonSoundVolume(0);
+    frames(6);
+    play->click();
+    EXPECT_EQ(engine::Audio::voiceCount(), 0u) << "a button sound volume of 0 is silent";
 }
 
 TEST_F(UiObjectsTest, TimersRunOnceOrRepeatedlyOnTheUnscaledClock) {

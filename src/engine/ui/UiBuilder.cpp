@@ -38,6 +38,7 @@ std::shared_ptr<UiComponent> build(UiPackage& package, const ComponentDescriptio
             button->title = e.text;
             button->translationKey = e.key;
             button->sound = e.sound;
+            button->package = package.shared_from_this();
         } else if (e.type == "graph") {
             place<UiGraph>(root, e);
         } else if (e.type == "loader") {

@@ -60,7 +60,10 @@ void UiImage::setPackageImage(const std::shared_ptr<UiPackage>& package, std::st
 }
 
 void UiButton::click() {
-    if (shownOnStage() && touchable) onClick.raise();
+    if (!shownOnStage() || !touchable) return;
+    onClick.raise();
+    if (!sound.empty())
+        if (auto from = package.lock()) UiToolkit::playButtonSound(*from, sound);
 }
 
 void UiLoader::setUrl(std::string url) { url_ = std::move(url); }

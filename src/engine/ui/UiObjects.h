@@ -82,9 +82,10 @@ public:
     const char* typeName() const override { return "UiButton"; }
     std::string title;
     std::string translationKey;
-    std::string sound;  // the package's sound played on a tap
+    std::string sound;  // a sound of `package` played on a tap (UiToolkit::playButtonSound)
+    std::weak_ptr<UiPackage> package;
     Event<> onClick;
-    // As a tap: raises onClick while shown and touchable.
+    // As a tap: while shown and touchable, raises onClick and plays the button's sound.
     void click();
 };
 

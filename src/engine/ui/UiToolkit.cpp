@@ -2,6 +2,7 @@
 
 #include "engine/EngineParts.h"
 #include "engine/core/Destroy.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UiStage.h"
@@ -74,6 +75,24 @@ void UiToolkit::releaseClip(const std::shared_ptr<AudioClip>& clip) {
     if (handlers.empty()) destroyImmediate(clip);
     for (const auto& handler : handlers) handler(clip);
 }
+
+void UiToolkit::playButtonSound(UiPackage& package, const std::string& name) {
+    auto& s = state();
+    PackageItem* item = package.getItem(name);
+    auto clip = item ? package.clipOf(*item) : nullptr;
+    if (!clip || s.buttonSoundVolume <= 0) return;
+    if (!s.buttonSound || s.buttonSound->isDestroyed()) {
+        auto object = GameObject::create("UI sound");
+        dontDestroyOnLoad(*object);
+        s.buttonSound = object->addComponent<AudioSource>();
+    }
+    s.buttonSound->setClip(clip);
+    s.buttonSound->setVolume(s.buttonSoundVolume);
+    s.buttonSound->play();
+}
+
+float UiToolkit::buttonSoundVolume() { return state().buttonSoundVolume; }
+void UiToolkit::setButtonSoundVolume(float volume) { state().buttonSoundVolume = volume; }
 
 void UiToolkit::markAllUntranslated() { state().packages.markAllUntranslated(); }
 

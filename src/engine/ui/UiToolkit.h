@@ -51,6 +51,12 @@ public:
     static void addCustomTextureDestroyer(std::function<void(const std::shared_ptr<Texture>&)> handler);
     static void addCustomAudioDestroyer(std::function<void(const std::shared_ptr<AudioClip>&)> handler);
     static void releaseTexture(const std::shared_ptr<Texture>& texture);
+
+    // Buttons' tap sounds: the sound `name` of `package` on the toolkit's own audio source, at
+    // the button sound volume (0: silent). A sound still loading is not played for that tap.
+    static void playButtonSound(UiPackage& package, const std::string& name);
+    static float buttonSoundVolume();
+    static void setButtonSoundVolume(float volume);
     static void releaseClip(const std::shared_ptr<AudioClip>& clip);
     // Every item of every loaded package is translated again when next shown.
     static void markAllUntranslated();

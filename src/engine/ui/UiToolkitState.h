@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/UiObjects.h"
 #include "engine/ui/UiToolkit.h"
 
@@ -31,6 +32,8 @@ struct ToolkitState {
     std::vector<Timer> timers;
     int64_t lastTimerId = 0;
     bool timersInstalled = false;
+    std::shared_ptr<AudioSource> buttonSound;
+    float buttonSoundVolume = 1;
 };
 
 ToolkitState& toolkitState();
