@@ -144,6 +144,7 @@ void SoundManager::release(int32_t handle) {
         source->stop();
         source->setEnabled(false);
     } else {
+        source->stop();  // silent now, not when the deferred destroy comes at the frame's end
         engine::destroy(source);
     }
     playing_.erase(found);
