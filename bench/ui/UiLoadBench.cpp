@@ -25,6 +25,7 @@
 #include "engine/app/Application.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/BundleWriter.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Player.h"
 #include "engine/time/Time.h"
@@ -174,6 +175,7 @@ BENCHMARK(BM_AssetProxyLoads)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    engine::Log::setStderrThreshold(engine::LogSeverity::Warning);  // one loadUI line an iteration
     RatioReporter reporter;
     reporter.addRatio("loadUI chain of 200 / 200 AssetProxy loads", "BM_LoadUIChain", "BM_AssetProxyLoads");
     benchmark::RunSpecifiedBenchmarks(&reporter);
