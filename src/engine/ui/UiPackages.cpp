@@ -68,6 +68,8 @@ std::shared_ptr<AudioClip> UiPackage::clipOf(PackageItem& item) {
 }
 
 void UiPackage::load(PackageItem& item) {
+    // Only this package's own items: the index is what its load's answer comes back with.
+    if (resources_.empty() || &item < resources_.data() || &item >= resources_.data() + resources_.size()) return;
     if (item.loading || item.failed) return;
     const auto& loader = UiToolkit::contentLoader();
     if (!loader) {
