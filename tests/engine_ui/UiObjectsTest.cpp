@@ -107,6 +107,26 @@ TEST_F(UiObjectsTest, ThePointerIsOverTheUiWhereAShownTouchableObjectLies) {
     play->click();
     EXPECT_EQ(engine::Audio::voiceCount(), 1u) << "the button's sound plays on a tap";
     UiToolkit::setButtonSoundVolume(0);
+
+    // Taps from the input: pressed and released on the button; released elsewhere is no tap.
+    UiStage::addChild(main);
+    engine::InputDevice::touchDown(3, {500, 1920 - 1550});
+    frame();
+    engine::InputDevice::touchUp(3);
+    frame();
+    EXPECT_EQ(clicks, 3);
+    engine::InputDevice::touchDown(3, {500, 1920 - 1550});
+    frame();
+    engine::InputDevice::touchMove(3, {5, 5});
+    frame();
+    engine::InputDevice::touchUp(3);
+    frame();
+    EXPECT_EQ(clicks, 3);
+    engine::InputDevice::mouseDown(0, {500, 1920 - 1550});
+    frame();
+    engine::InputDevice::mouseUp(0);
+    frame();
+    EXPECT_EQ(clicks, 4) << "the left mouse button taps too";
     frames(6);
     play->click();
     EXPECT_EQ(engine::Audio::voiceCount(), 0u) << "a button sound volume of 0 is silent";

@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/time/Player.h"
 #include "engine/ui/UiToolkitState.h"
 
 namespace engine::ui {
@@ -29,6 +30,11 @@ std::shared_ptr<UiObject> hit(const std::shared_ptr<UiObject>& object, const glm
 
 void UiStage::addChild(const std::shared_ptr<UiObject>& object) {
     if (!object) return;
+    auto& s = detail::toolkitState();
+    if (!s.tapsInstalled) {
+        s.tapsInstalled = true;
+        Player::addSystem(PlayerPhase::PreUpdate, [] { UiStage::dispatchTaps(); });
+    }
     removeChild(object);
     roots().push_back(object);
 }
@@ -67,6 +73,35 @@ bool UiStage::isPointerOverUI() {
     }
     glm::vec3 mouse = Input::mousePosition();
     return hitTestScreen({mouse.x, mouse.y}) != nullptr;
+}
+
+void UiStage::dispatchTaps() {
+    auto& pressed = detail::toolkitState().pressed;
+    auto press = [&](int32_t pointer, const glm::vec2& at) {
+        std::erase_if(pressed, [&](const auto& p) { return p.first == pointer; });
+        if (auto object = hitTestScreen(at)) pressed.emplace_back(pointer, object);
+    };
+    auto release = [&](int32_t pointer, const glm::vec2& at) {
+        auto it = std::find_if(pressed.begin(), pressed.end(), [&](const auto& p) { return p.first == pointer; });
+        if (it == pressed.end()) return;
+        auto object = it->second.lock();
+        pressed.erase(it);
+        if (!object || hitTestScreen(at) != object) return;
+        if (auto* button = dynamic_cast<UiButton*>(object.get())) button->click();
+    };
+    if (int touches = Input::touchCount(); touches > 0) {
+        for (int i = 0; i < touches; ++i) {
+            Touch touch = Input::getTouch(i);
+            if (touch.phase == TouchPhase::Began) press(touch.fingerId, touch.position);
+            else if (touch.phase == TouchPhase::Ended) release(touch.fingerId, touch.position);
+            else if (touch.phase == TouchPhase::Canceled)
+                std::erase_if(pressed, [&](const auto& p) { return p.first == touch.fingerId; });
+        }
+        return;
+    }
+    glm::vec3 mouse = Input::mousePosition();
+    if (Input::getMouseButtonDown(0)) press(-1, {mouse.x, mouse.y});
+    if (Input::getMouseButtonUp(0)) release(-1, {mouse.x, mouse.y});
 }
 
 }  // namespace engine::ui

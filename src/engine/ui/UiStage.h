@@ -27,6 +27,10 @@ public:
     static std::shared_ptr<UiObject> hitTestScreen(const glm::vec2& screenPoint);
     // Whether one of this frame's touches, or the mouse when there is none, is over the UI.
     static bool isPointerOverUI();
+
+    // The frame pass (installed with the first object on the stage): a finger, or the left
+    // mouse button, pressed and released on the same button taps it.
+    static void dispatchTaps();
 };
 
 }  // namespace engine::ui

@@ -29,6 +29,8 @@ struct ToolkitState {
     std::vector<std::function<void(const std::shared_ptr<Texture>&)>> textureDestroyers;
     std::vector<std::function<void(const std::shared_ptr<AudioClip>&)>> audioDestroyers;
     std::vector<std::weak_ptr<UiObject>> stage;
+    bool tapsInstalled = false;
+    std::vector<std::pair<int32_t, std::weak_ptr<UiObject>>> pressed;  // finger (-1: the mouse) -> object
     std::vector<Timer> timers;
     int64_t lastTimerId = 0;
     bool timersInstalled = false;
