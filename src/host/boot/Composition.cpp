@@ -6,6 +6,7 @@
 #include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
+#include "resource/ui/UIManager.h"
 #include "util/gizmo/UtilComponentTypes.h"
 
 namespace host {
@@ -30,6 +31,9 @@ void composeHost() {
 
     // Utilities.
     util::registerUtilComponentTypes();
+
+    // UI packages: textures and clips the toolkit drops stay with the content system.
+    hooks.initUi = [] { resource::UIManager::init(); };
 }
 
 }  // namespace host
