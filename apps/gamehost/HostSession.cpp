@@ -15,6 +15,9 @@
 #include "content/config/Json.h"
 #include "content/config/LauncherParam.h"
 #include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/DeviceOutput.h"
+#include "engine/audio/WavFileOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputReplayPlayer.h"
 #include "engine/log/Console.h"
@@ -164,7 +167,7 @@ void HostSession::prepareDevice() {
 
 int HostSession::run(const FrameObserver& observer) {
     prepareDevice();
-    if (!installReplay()) return 1;
+    if (!installReplay() || !installAudio()) return 1;
     auto launcher = startLauncher();
     FramePacer pacer(options_.realtime);
     StartupUpdate update({options_.assumeYes, options_.storeAddress});
@@ -197,6 +200,23 @@ bool HostSession::installReplay() {
         return false;
     }
     engine::InputReplayPlayer::install(std::move(*replay.replay));
+    return true;
+}
+
+bool HostSession::installAudio() {
+    std::string error;
+    if (!options_.audioOutFile.empty()) {
+        auto file = engine::WavFileOutput::create(options_.audioOutFile, error);
+        if (!file) {
+            bootError_ = "--audio-out: cannot write " + error;
+            return false;
+        }
+        engine::Audio::setOutput(std::move(file));
+    } else if (options_.audioDevice) {
+        // No device is not a reason to stop the game: it plays silent.
+        if (auto device = engine::DeviceOutput::open(error)) engine::Audio::setOutput(std::move(device));
+        else engine::Log::warning("--audio: no sound device (" + error + "); the game plays silent");
+    }
     return true;
 }
 
@@ -255,6 +275,8 @@ int HostSession::endRun(int status, const StartupUpdate& update) {
         status = kExitStoppedMidUpdate;
     }
     shutDown();
+    // The sound file is complete once the run is over.
+    engine::Audio::takeOutput();
     bridge::ScriptErrors::reportAtQuit();
     if (stoppedAtScriptError_) std::cerr << "gamehost: stopped at the first script error (--stop-on-error)\n";
     return status;

@@ -23,6 +23,7 @@
 #include "resource/simulation/SimulatedContent.h"
 #include "timeline/StageTimelineHooks.h"
 #include "timeline/TimelineContentTypes.h"
+#include "resource/ui/UIManager.h"
 #include "util/gizmo/UtilComponentTypes.h"
 #include "util/toolbox/HostTool.h"
 
@@ -79,6 +80,9 @@ void composeHost() {
     timeline::StageTimelineHooks::current().objectForGid = [](int32_t gid) {
         return GameScene::Instance().get_obj(gid);
     };
+
+    // UI packages: textures and clips the toolkit drops stay with the content system.
+    hooks.initUi = [] { resource::UIManager::init(); };
 }
 
 }  // namespace host

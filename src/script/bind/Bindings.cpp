@@ -20,6 +20,8 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindScene,
         bindTimeline,
         bindGameplay,
+        bindUi,
+        bindSound,
     };
     return binders;
 }

@@ -27,5 +27,7 @@ void bindEngineRender(lua_State* L);
 void bindScene(lua_State* L);
 void bindTimeline(lua_State* L);
 void bindGameplay(lua_State* L);
+void bindSound(lua_State* L);
+void bindUi(lua_State* L);
 
 }  // namespace script

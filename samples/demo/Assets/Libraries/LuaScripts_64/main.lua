@@ -8,6 +8,7 @@ function client_main()
     LuaPeer.SetLuaPeer(game)
     require("demo.nav").start()
     require("demo.services").start()
+    require("demo.screens").start()
 end
 
 -- The host (and the scripts, through ObjectSpawn.createObject) ask for objects here.
