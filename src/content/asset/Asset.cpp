@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "content/bundle/BundleRequest.h"
+#include "content/catalogue/Manifest.h"
+#include "content/catalogue/Versions.h"
+#include "content/config/Assets.h"
+
 namespace content {
 namespace {
 
@@ -11,11 +16,30 @@ RequestPtr waited(RequestPtr request) {
     return request;
 }
 
+bool isOpen(const ManifestBundle* bundle) {
+    auto request = bundle ? BundleRequest::findLoaded(bundle->file) : nullptr;
+    return request && request->isDone() && request->result() == Request::EResult::Success && request->assetBundle &&
+           request->assetBundle->isOpen();
+}
+
 }  // namespace
 
 std::shared_ptr<AssetRequest> Asset::loadAssetAsync(std::string_view path) { return AssetRequest::load(path, false); }
 
 std::shared_ptr<AssetRequest> Asset::loadAsset(std::string_view path) { return waited(loadAssetAsync(path)); }
+
+bool Asset::canLoadAtOnce(std::string_view path) {
+    if (auto live = AssetRequest::findLoaded(path)) return live->isDone();
+    // Simulated content reads loose files; only catalogued bundles are known to be open.
+    const auto& versions = Assets::versions();
+    AssetRef asset;
+    if (Assets::simulationMode() || !versions || !versions->tryGetAsset(path, asset) || !asset->manifest) return false;
+    const ManifestBundle* own = asset->manifest->bundleOf(*asset);
+    if (!isOpen(own)) return false;
+    for (const ManifestBundle* dependency : asset->manifest->dependenciesOf(*own))
+        if (!isOpen(dependency)) return false;
+    return true;
+}
 
 std::shared_ptr<AssetsLabelRequest> Asset::loadAssetsAsync(std::string_view label) {
     return AssetsLabelRequest::load(label);

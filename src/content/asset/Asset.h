@@ -21,6 +21,10 @@ class Asset {
 public:
     static std::shared_ptr<AssetRequest> loadAssetAsync(std::string_view path);
     static std::shared_ptr<AssetRequest> loadAsset(std::string_view path);
+    // Whether loadAsset(path) or instantiate(path) would finish without opening, downloading
+    // or waiting for a bundle: a live request for the address has completed, or the
+    // catalogue knows it and every bundle it needs is open. Logs nothing, loads nothing.
+    static bool canLoadAtOnce(std::string_view path);
 
     static std::shared_ptr<AssetsLabelRequest> loadAssetsAsync(std::string_view label);
     static std::shared_ptr<AssetsLabelRequest> loadAssets(std::string_view label);

@@ -136,8 +136,12 @@ void UiPackage::unload() {
 
 std::shared_ptr<UiPackage> UiPackageRegistry::add(std::string name, std::vector<UiItem> items) {
     if (auto existing = find(name)) return existing;
-    packages_.push_back(std::make_shared<UiPackage>(std::move(name), std::move(items)));
-    return packages_.back();
+    return insert(std::make_shared<UiPackage>(std::move(name), std::move(items)));
+}
+
+std::shared_ptr<UiPackage> UiPackageRegistry::insert(std::shared_ptr<UiPackage> package) {
+    byName_.emplace(package->name(), package);
+    return packages_.emplace_back(std::move(package));
 }
 
 void UiPackageRegistry::addPackage(const std::string& path, const std::string& name, Completion done) {
@@ -179,7 +183,7 @@ void UiPackageRegistry::described(const std::string& name, const std::string& ad
         if (description->name != name)
             error = fmt::format("{} describes the package '{}'", address, description->name);
         else if (!(package = find(name)))
-            package = packages_.emplace_back(std::make_shared<UiPackage>(std::move(*description), std::move(keep)));
+            package = insert(std::make_shared<UiPackage>(std::move(*description), std::move(keep)));
     } else {
         error = address + ": " + error;
     }
@@ -189,15 +193,16 @@ void UiPackageRegistry::described(const std::string& name, const std::string& ad
 }
 
 std::shared_ptr<UiPackage> UiPackageRegistry::find(std::string_view name) const {
-    auto it = std::find_if(packages_.begin(), packages_.end(), [name](const auto& p) { return p->name() == name; });
-    return it == packages_.end() ? nullptr : *it;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 bool UiPackageRegistry::remove(std::string_view name) {
-    auto it = std::find_if(packages_.begin(), packages_.end(), [name](const auto& p) { return p->name() == name; });
-    if (it == packages_.end()) return false;
-    auto package = *it;
-    packages_.erase(it);
+    auto named = byName_.find(name);
+    if (named == byName_.end()) return false;
+    auto package = std::move(named->second);
+    byName_.erase(named);
+    packages_.erase(std::find(packages_.begin(), packages_.end(), package));
     package->unload();
     return true;
 }

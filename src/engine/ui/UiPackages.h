@@ -17,6 +17,7 @@
 // Main thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -132,7 +133,10 @@ public:
     bool isLoading(std::string_view name) const;
     // Every item of every package is translated again when next shown.
     void markAllUntranslated();
-    void clear() { packages_.clear(); }
+    void clear() {
+        packages_.clear();
+        byName_.clear();
+    }
 
     // The content loader's answer for a description (none: not loaded).
     void described(const std::string& name, const std::string& address, const std::shared_ptr<Object>& asset,
@@ -144,7 +148,11 @@ private:
         std::vector<Completion> completions;
     };
 
+    std::shared_ptr<UiPackage> insert(std::shared_ptr<UiPackage> package);
+
     std::vector<std::shared_ptr<UiPackage>> packages_;
+    // The same packages by name: every load asks for its dependencies by name.
+    std::map<std::string, std::shared_ptr<UiPackage>, std::less<>> byName_;
     std::vector<Pending> pending_;
 };
 

@@ -6,10 +6,24 @@
 
 namespace resource {
 
-std::optional<std::string> AddressSingleTask::load(LoadArguments&& arguments) {
-    auto trans = std::move(arguments.trans);
+bool AddressSingleTask::take(LoadArguments&& arguments, std::shared_ptr<engine::Transform>& trans) {
+    trans = std::move(arguments.trans);
     store(std::move(arguments));
-    bool plainAsset = LoadTypes::isLoadOnly(resAddress());
+    return LoadTypes::isLoadOnly(resAddress());
+}
+
+void AddressSingleTask::loadNow(LoadArguments&& arguments) {
+    std::shared_ptr<engine::Transform> trans;
+    bool plainAsset = take(std::move(arguments), trans);
+    std::shared_ptr<content::Request> request;
+    if (plainAsset) request = content::Asset::loadAsset(resAddress());
+    else request = content::Asset::instantiate(resAddress(), std::move(trans), false);
+    onCompleted(request, plainAsset);
+}
+
+std::optional<std::string> AddressSingleTask::load(LoadArguments&& arguments) {
+    std::shared_ptr<engine::Transform> trans;
+    bool plainAsset = take(std::move(arguments), trans);
     std::shared_ptr<content::Request> request;
     if (plainAsset) request = content::Asset::loadAssetAsync(resAddress());
     else request = content::Asset::instantiateAsync(resAddress(), std::move(trans), false);

@@ -17,8 +17,13 @@ namespace resource {
 class AddressSingleTask final : public AddressBaseTask {
 public:
     std::optional<std::string> load(LoadArguments&& arguments) override;
+    // The same through the synchronous forms: completes within the call. For an asset that
+    // Asset::canLoadAtOnce, so that nothing blocks on a bundle.
+    void loadNow(LoadArguments&& arguments);
 
 private:
+    // Keeps the arguments; true for a load-only address, false for one to instantiate.
+    bool take(LoadArguments&& arguments, std::shared_ptr<engine::Transform>& trans);
     // A missing request (the address is not in the catalogue) completes as a failure.
     void onCompleted(const std::shared_ptr<content::Request>& request, bool plainAsset);
 };

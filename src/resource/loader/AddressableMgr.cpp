@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "content/asset/Asset.h"
+#include "content/request/RequestScheduler.h"
 #include "engine/bundle/Resources.h"
 #include "engine/log/Log.h"
 #include "host/scene/SceneManager.h"
@@ -56,17 +57,35 @@ void AddressableMgr::loadAsset(LoadArguments arguments) {
     if (!arguments.label.empty()) {
         task = std::make_shared<AddressMulTask>();
     } else {
-        auto& idle = state().idleSingleTasks;
-        if (idle.empty()) {
-            task = std::make_shared<AddressSingleTask>();
-        } else {
-            task = std::move(idle.back());
-            idle.pop_back();
-        }
+        task = takeSingleTask();
         arguments.mode = 0;
     }
     registerTask(task);
     task->load(std::move(arguments));
+}
+
+void AddressableMgr::loadAssetAtOnce(LoadArguments arguments) {
+    if (!arguments.label.empty() || content::RequestScheduler::busy() ||
+        !content::Asset::canLoadAtOnce(arguments.address))
+        return loadAsset(std::move(arguments));
+    arguments.mode = 0;
+    AddressSingleTask* task = nullptr;
+    {
+        // Only the task list holds the task while it runs, as with a request: so it goes
+        // back to the idle tasks when it finishes.
+        auto taken = takeSingleTask();
+        registerTask(taken);
+        task = taken.get();
+    }
+    task->loadNow(std::move(arguments));
+}
+
+std::shared_ptr<AddressSingleTask> AddressableMgr::takeSingleTask() {
+    auto& idle = state().idleSingleTasks;
+    if (idle.empty()) return std::make_shared<AddressSingleTask>();
+    auto task = std::move(idle.back());
+    idle.pop_back();
+    return task;
 }
 
 std::shared_ptr<AutoRes> AddressableMgr::loadAsset1(const std::string& address) {

@@ -32,6 +32,8 @@
 
 namespace resource {
 
+class AddressSingleTask;
+
 class AddressableMgr {
 public:
     // The wait queue's task limit. At 0 the queue never runs; no operation adds to it.
@@ -42,6 +44,12 @@ public:
     // address or the callbacks on the way to the task), named where they are given:
     //   loadAsset({.label = "shader", .mode = 3, .action = done});
     static void loadAsset(LoadArguments arguments);
+    // A single asset that may complete within the call: when the asset can be loaded at
+    // once (its bundles are open, Asset::canLoadAtOnce) and the frame's loading budget is
+    // not spent, it is loaded through the synchronous form and the caller is called before
+    // this returns; otherwise exactly loadAsset. The same task, log lines and handle either
+    // way. For callers that are themselves answering a completion, never for a first call.
+    static void loadAssetAtOnce(LoadArguments arguments);
     // Synchronous: the loaded asset or the new instance. For an address missing from the
     // catalogue the handle stands for nothing (its sign has no request).
     static std::shared_ptr<AutoRes> loadAsset1(const std::string& address);
@@ -76,6 +84,7 @@ public:
     static void setCollector(std::function<void()> collector);
 
 private:
+    static std::shared_ptr<AddressSingleTask> takeSingleTask();
     static void registerTask(const std::shared_ptr<AddressBaseTask>& task);
 };
 

@@ -1,5 +1,7 @@
 #include "resource/ui/UIManager.h"
 
+#include <deque>
+#include <functional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -32,6 +34,12 @@ struct ToolkitPackagesRelease {
 
 struct UiState {
     std::map<std::string, std::shared_ptr<UIManager::UIItem>, std::less<>> uiPkgDis;
+    // A dependency's description may be loaded at once when its bundle is open; its answer
+    // is then held here and handed over once the item that started it has returned, so a
+    // chain of any length runs as a loop, not as nested calls.
+    bool dependencyStarting = false;
+    bool holdingAnswers = false;
+    std::deque<std::function<void()>> heldAnswers;
     int64_t releasedTextures = 0;
     int64_t releasedClips = 0;
     ToolkitPackagesRelease release;
@@ -55,11 +63,37 @@ engine::OwnedPart parts::uiPackages() {
 
 void UIManager::installContentLoader() {
     engine::ui::UiToolkit::setContentLoader([](const std::string& address, engine::ui::UiToolkit::ContentLoaded done) {
-        AddressableMgr::loadAsset({.address = address, .callback = [done = std::move(done)](const std::shared_ptr<AutoRes>& handle) {
+        auto answer = [done = std::move(done)](const std::shared_ptr<AutoRes>& handle) {
             auto sign = handle ? handle->assetSign() : nullptr;
             done(sign ? sign->asset().object() : nullptr, handle);
+        };
+        auto* s = owned.find();
+        if (!s || !std::exchange(s->dependencyStarting, false)) {
+            AddressableMgr::loadAsset({.address = address, .callback = std::move(answer)});
+            return;
+        }
+        AddressableMgr::loadAssetAtOnce({.address = address, .callback = [answer = std::move(answer)](const std::shared_ptr<AutoRes>& handle) {
+            auto* held = owned.find();
+            if (held && held->holdingAnswers) held->heldAnswers.push_back([answer, handle] { answer(handle); });
+            else answer(handle);
         }});
     });
+}
+
+void UIManager::startDependency(UIItem& item) {
+    auto& s = state();
+    const bool outermost = !s.holdingAnswers;
+    s.holdingAnswers = true;
+    s.dependencyStarting = true;
+    engine::Log::guarded([&] { item.Load(); }, "a UI package load failed");
+    s.dependencyStarting = false;
+    if (!outermost) return;
+    while (!s.heldAnswers.empty()) {
+        auto answer = std::move(s.heldAnswers.front());
+        s.heldAnswers.pop_front();
+        engine::Log::guarded(answer, "a UI package load failed");
+    }
+    s.holdingAnswers = false;
 }
 
 void UIManager::init() {
@@ -132,7 +166,7 @@ void UIManager::UIItem::Loaded(const Package& pkg) {
         auto next = dependPakgs.front();
         dependPakgs.erase(dependPakgs.begin());
         next->addCallBack({[self = shared_from_this()](const Package& p) { self->Loaded(p); }, this});
-        next->Load();
+        startDependency(*next);
         return;
     }
     allLoaded = true;

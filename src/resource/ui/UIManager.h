@@ -60,6 +60,12 @@ public:
 
     // Makes the toolkit load through the script-facing loader (done by the resource runtime).
     static void installContentLoader();
+
+private:
+    // Starts a dependency's load from within its dependant's completion: its description
+    // may come at once when its bundle is already open (the answer is handed over after
+    // this item has returned), instead of a few frames later.
+    static void startDependency(UIItem& item);
 };
 
 }  // namespace resource
