@@ -29,6 +29,15 @@ struct Fault {
     throw Fault{where.empty() ? what : where + ": " + what};
 }
 
+// The place of an array's item in a fault's text: "resources[2]".
+std::string indexed(std::string_view array, size_t index) {
+    std::string place(array);
+    place += '[';
+    place += std::to_string(index);
+    place += ']';
+    return place;
+}
+
 bool isPlainName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -149,7 +158,7 @@ ElementDescription readElement(const Value& value, const std::string& where) {
 void readCommon(const Reader& top, PackageDescription& d, size_t& elements) {
     const Value& components = top.array("components");
     for (rapidjson::SizeType i = 0; i < components.Size(); ++i) {
-        std::string where = fmt::format("components[{}]", i);
+        std::string where = indexed("components", i);
         Reader r(components[i], where, {"name", "width", "height", "children"});
         ComponentDescription c;
         c.name = r.name("name");
@@ -161,7 +170,7 @@ void readCommon(const Reader& top, PackageDescription& d, size_t& elements) {
         for (rapidjson::SizeType k = 0; k < children.Size(); ++k) {
             if (++elements > kMaxDescriptionElements)
                 fail("", fmt::format("more than {} elements", kMaxDescriptionElements));
-            c.children.push_back(readElement(children[k], fmt::format("{}.children[{}]", where, k)));
+            c.children.push_back(readElement(children[k], indexed(where + ".children", k)));
         }
         d.components.push_back(std::move(c));
     }
@@ -169,7 +178,7 @@ void readCommon(const Reader& top, PackageDescription& d, size_t& elements) {
     for (size_t i = 0; i < d.components.size(); ++i)
         for (size_t k = 0; k < d.components[i].children.size(); ++k) {
             const auto& e = d.components[i].children[k];
-            std::string where = fmt::format("components[{}].children[{}]", i, k);
+            std::string where = indexed(indexed("components", i) + ".children", k);
             for (const std::string* resource : {&e.resource, &e.sound}) {
                 if (resource->empty()) continue;
                 const ResourceDescription* found = d.findResource(*resource);
@@ -198,7 +207,7 @@ void readCommon(const Reader& top, PackageDescription& d, size_t& elements) {
 void readDependencyNames(const Reader& top, PackageDescription& d, bool compiled) {
     const Value& dependencies = top.array("dependencies");
     for (rapidjson::SizeType i = 0; i < dependencies.Size(); ++i) {
-        std::string where = fmt::format("dependencies[{}]", i);
+        std::string where = indexed("dependencies", i);
         std::string name;
         if (compiled) {
             name = Reader(dependencies[i], where, {"name"}).name("name");
@@ -213,15 +222,33 @@ void readDependencyNames(const Reader& top, PackageDescription& d, bool compiled
     }
 }
 
-rapidjson::Document parseJson(std::string_view bytes) {
-    if (bytes.size() > kMaxDescriptionBytes)
-        fail("", fmt::format("{} bytes, more than the limit of {}", bytes.size(), kMaxDescriptionBytes));
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-    if (doc.HasParseError())
-        fail("", fmt::format("not JSON at byte {}: {}", doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError())));
-    return doc;
-}
+// A parsed document. Its values and the parser's stack start in buffers of its own, big
+// enough for a typical description, so that parsing one rarely allocates.
+class Json {
+public:
+    explicit Json(std::string_view bytes) {
+        if (bytes.size() > kMaxDescriptionBytes)
+            fail("", fmt::format("{} bytes, more than the limit of {}", bytes.size(), kMaxDescriptionBytes));
+        doc_.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+        if (doc_.HasParseError())
+            fail("", fmt::format("not JSON at byte {}: {}", doc_.GetErrorOffset(),
+                                 rapidjson::GetParseError_En(doc_.GetParseError())));
+    }
+    Json(const Json&) = delete;
+    Json& operator=(const Json&) = delete;
+
+    using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::MemoryPoolAllocator<>>;
+    const Document& doc() const { return doc_; }
+
+private:
+    static constexpr size_t kValueBytes = 8192;
+    static constexpr size_t kStackBytes = 2048;
+    char values_[kValueBytes];
+    char stack_[kStackBytes];
+    rapidjson::MemoryPoolAllocator<> valueAllocator_{values_, kValueBytes};
+    rapidjson::MemoryPoolAllocator<> stackAllocator_{stack_, kStackBytes};
+    Document doc_{&valueAllocator_, kStackBytes / 2, &stackAllocator_};
+};
 
 }  // namespace
 
@@ -239,8 +266,8 @@ const ComponentDescription* PackageDescription::findComponent(std::string_view w
 
 std::optional<PackageDescription> parsePackageDescription(std::string_view bytes, std::string& error) {
     try {
-        rapidjson::Document doc = parseJson(bytes);
-        Reader top(doc, "", {"format", "name", "dependencies", "resources", "components"});
+        Json json(bytes);
+        Reader top(json.doc(), "", {"format", "name", "dependencies", "resources", "components"});
         const Value* format = top.find("format");
         if (!format || !format->IsInt() || format->GetInt() != kFormatVersion)
             fail("", fmt::format("not a UI package description of format {}", kFormatVersion));
@@ -249,7 +276,7 @@ std::optional<PackageDescription> parsePackageDescription(std::string_view bytes
         readDependencyNames(top, d, true);
         const Value& resources = top.array("resources");
         for (rapidjson::SizeType i = 0; i < resources.Size(); ++i) {
-            std::string where = fmt::format("resources[{}]", i);
+            std::string where = indexed("resources", i);
             Reader r(resources[i], where, {"name", "address", "extension", "kind"});
             ResourceDescription res;
             res.name = r.name("name");
@@ -277,14 +304,15 @@ std::optional<std::string> compilePackageSource(std::string_view source, const s
                                                 const std::string& folder, std::string& error) {
     try {
         if (!isPlainName(name)) fail("", fmt::format("'{}' is not a plain package name", name));
-        rapidjson::Document doc = parseJson(source);
+        Json json(source);
+        const Json::Document& doc = json.doc();
         Reader top(doc, "", {"dependencies", "resources", "components"});
         PackageDescription d;
         d.name = name;
         readDependencyNames(top, d, false);
         const Value& resources = top.array("resources");
         for (rapidjson::SizeType i = 0; i < resources.Size(); ++i) {
-            std::string where = fmt::format("resources[{}]", i);
+            std::string where = indexed("resources", i);
             Reader r(resources[i], where, {"name", "file"});
             ResourceDescription res;
             res.name = r.name("name");

@@ -17,7 +17,7 @@
 // Main thread only.
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,7 +152,11 @@ private:
 
     std::vector<std::shared_ptr<UiPackage>> packages_;
     // The same packages by name: every load asks for its dependencies by name.
-    std::map<std::string, std::shared_ptr<UiPackage>, std::less<>> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<UiPackage>, NameHash, std::equal_to<>> byName_;
     std::vector<Pending> pending_;
 };
 

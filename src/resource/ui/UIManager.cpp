@@ -126,7 +126,17 @@ void UIManager::removeUIPkg(const std::string& pkgName) {
 }
 
 std::string UIManager::pathOf(std::string_view pkgName) {
-    return fmt::format(fmt::runtime(UIPath), pkgName);
+    // UIPath formatted with the name: each "{0}" is the name (every dependency asks for one).
+    constexpr std::string_view placeholder = "{0}";
+    std::string path;
+    path.reserve(UIPath.size() + 2 * pkgName.size());
+    for (size_t from = 0;;) {
+        size_t at = UIPath.find(placeholder, from);
+        path += UIPath.substr(from, at - from);
+        if (at == std::string_view::npos) return path;
+        path += pkgName;
+        from = at + placeholder.size();
+    }
 }
 
 const std::map<std::string, std::shared_ptr<UIManager::UIItem>, std::less<>>& UIManager::uiPkgDis() {
