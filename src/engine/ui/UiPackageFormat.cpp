@@ -190,6 +190,7 @@ void readCommon(const Reader& top, PackageDescription& d, size_t& elements) {
             if (!e.component.empty() && !d.findComponent(e.component))
                 fail(where, fmt::format("the component '{}' is not in the package", e.component));
         }
+    if (d.components.empty()) return;
     std::map<std::string, int, std::less<>> state;  // 1 visiting, 2 done
     std::function<void(const ComponentDescription&, int)> visit = [&](const ComponentDescription& c, int depth) {
         if (depth > kMaxComponentNesting) fail("", fmt::format("components nest deeper than {}", kMaxComponentNesting));

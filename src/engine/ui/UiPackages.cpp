@@ -161,7 +161,8 @@ void UiPackageRegistry::addPackage(const std::string& path, const std::string& n
         if (done) done(nullptr);
         return;
     }
-    pending_.push_back(Pending{name, {std::move(done)}});
+    pending_.push_back(Pending{name, {}});
+    pending_.back().completions.push_back(std::move(done));
     loader(address, [name, address](const std::shared_ptr<Object>& asset, std::shared_ptr<void> keep) {
         UiToolkit::packages().described(name, address, asset, std::move(keep));
     });

@@ -39,7 +39,11 @@ struct UiState {
     // chain of any length runs as a loop, not as nested calls.
     bool dependencyStarting = false;
     bool holdingAnswers = false;
-    std::deque<std::function<void()>> heldAnswers;
+    struct HeldAnswer {
+        engine::ui::UiToolkit::ContentLoaded done;
+        std::shared_ptr<AutoRes> handle;
+    };
+    std::deque<HeldAnswer> heldAnswers;
     int64_t releasedTextures = 0;
     int64_t releasedClips = 0;
     ToolkitPackagesRelease release;
@@ -47,6 +51,12 @@ struct UiState {
 
 constinit engine::Owned<UiState> owned{"the UI package loader", "resource::ResourceRuntime"};
 UiState& state() { return owned.current(); }
+
+// Hands the toolkit what a load of its brought: the loaded object, kept alive by the handle.
+void answer(const engine::ui::UiToolkit::ContentLoaded& done, const std::shared_ptr<AutoRes>& handle) {
+    auto sign = handle ? handle->assetSign() : nullptr;
+    done(sign ? sign->asset().object() : nullptr, handle);
+}
 
 bool sameCaller(const UIManager::PackageCallback& a, const UIManager::PackageCallback& b) {
     return a.identity != nullptr && a.identity == b.identity;
@@ -63,19 +73,17 @@ engine::OwnedPart parts::uiPackages() {
 
 void UIManager::installContentLoader() {
     engine::ui::UiToolkit::setContentLoader([](const std::string& address, engine::ui::UiToolkit::ContentLoaded done) {
-        auto answer = [done = std::move(done)](const std::shared_ptr<AutoRes>& handle) {
-            auto sign = handle ? handle->assetSign() : nullptr;
-            done(sign ? sign->asset().object() : nullptr, handle);
-        };
         auto* s = owned.find();
         if (!s || !std::exchange(s->dependencyStarting, false)) {
-            AddressableMgr::loadAsset({.address = address, .callback = std::move(answer)});
+            AddressableMgr::loadAsset({.address = address, .callback = [done = std::move(done)](const std::shared_ptr<AutoRes>& handle) {
+                answer(done, handle);
+            }});
             return;
         }
-        AddressableMgr::loadAssetAtOnce({.address = address, .callback = [answer = std::move(answer)](const std::shared_ptr<AutoRes>& handle) {
+        AddressableMgr::loadAssetAtOnce({.address = address, .callback = [done = std::move(done)](const std::shared_ptr<AutoRes>& handle) mutable {
             auto* held = owned.find();
-            if (held && held->holdingAnswers) held->heldAnswers.push_back([answer, handle] { answer(handle); });
-            else answer(handle);
+            if (held && held->holdingAnswers) held->heldAnswers.push_back({std::move(done), handle});
+            else answer(done, handle);
         }});
     });
 }
@@ -89,9 +97,9 @@ void UIManager::startDependency(UIItem& item) {
     s.dependencyStarting = false;
     if (!outermost) return;
     while (!s.heldAnswers.empty()) {
-        auto answer = std::move(s.heldAnswers.front());
+        auto held = std::move(s.heldAnswers.front());
         s.heldAnswers.pop_front();
-        engine::Log::guarded(answer, "a UI package load failed");
+        engine::Log::guarded([&] { answer(held.done, held.handle); }, "a UI package load failed");
     }
     s.holdingAnswers = false;
 }
