@@ -5,6 +5,7 @@
 //   content::ContentRuntime   settings, requests, scheduler, recycle bin, downloads
 //   host::SceneRuntime        the host's scene manager
 //   resource::ResourceRuntime the script-facing loader, handles, shaders, update settings
+//   presentation::CharacterRuntime the character part pool, skin systems and model views
 //   net::NetRuntime           network time
 //   input::InputRuntime       the gesture recognizer
 //   host::DisplayRuntime      log switch, memory size, resolution table, frame rate
@@ -16,6 +17,7 @@
 #include "host/scene/SceneRuntime.h"
 #include "input/InputRuntime.h"
 #include "net/NetRuntime.h"
+#include "presentation/character/CharacterRuntime.h"
 #include "resource/ResourceRuntime.h"
 
 namespace host {
@@ -27,6 +29,7 @@ private:
     content::ContentRuntime content_;
     SceneRuntime scenes_;
     resource::ResourceRuntime resource_;
+    presentation::CharacterRuntime characters_;
     net::NetRuntime net_;
     input::InputRuntime input_;
     DisplayRuntime display_;
