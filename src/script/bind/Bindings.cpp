@@ -14,6 +14,7 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindNet,
         bindResource,
         bindUpdate,
+        bindCharacters,
     };
     return binders;
 }

@@ -19,5 +19,6 @@ void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
 void bindResource(lua_State* L);
 void bindUpdate(lua_State* L);
+void bindCharacters(lua_State* L);
 
 }  // namespace script
