@@ -21,6 +21,7 @@
 #include "engine/web/WebRequests.h"
 #include "host/scene/SceneRuntime.h"
 #include "presentation/character/CharacterRuntime.h"
+#include "presentation/modelview/ModelViewRuntime.h"
 #include "resource/ResourceRuntime.h"
 #include "resource/handle/ResourcesManager.h"
 #include "resource/loader/AddressableMgr.h"
@@ -39,6 +40,7 @@ protected:
         runtimes.add<host::SceneRuntime>();
         runtimes.add<resource::ResourceRuntime>();
         runtimes.add<presentation::CharacterRuntime>();
+        runtimes.add<presentation::ModelViewRuntime>();
         root = testFolder("character");
         fs::remove_all(root);
         fs::create_directories(root);
