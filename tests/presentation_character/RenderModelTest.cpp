@@ -1,7 +1,7 @@
 // Render model views: the stage and camera, the temporary texture, skins held until the
 // model arrives, item children kept for it, the weapon bone, hiding, disposing and ids.
 #include "CharacterFixture.h"
-#include "TestAnimator.h"
+#include "ModelActionsFixture.h"
 
 #include "engine/core/Transform.h"
 #include "engine/render/RenderTexturePool.h"
@@ -19,7 +19,7 @@ constexpr const char* kHair = "Assets/Characters/Parts/Hair.prefab";
 class RenderModelTest : public CharacterTest {
 protected:
     RenderModelTest() {
-        TestAnimator::install();
+        installModelActions();
         RenderModel::setLastId(RenderModel::kFirstId);
     }
     std::shared_ptr<RenderModel> make() {
@@ -72,9 +72,9 @@ TEST_F(RenderModelTest, SkinsAskedBeforeTheModelAreAppliedWhenItArrives) {
     auto model = view->getskinobj();
     EXPECT_EQ(model->transform()->parent(), view->modelRoot()->transform());
     EXPECT_EQ(model->layer(), ModelLayers::uiModel());
-    auto& animator = *model->getComponent<TestAnimator>();
-    EXPECT_EQ(animator.played, (std::vector<std::string>{"Hero@attack"}));
-    EXPECT_TRUE(animator.rootMotion && animator.unscaled);
+    auto& animator = *model->getComponent<ModelActions>();
+    EXPECT_EQ(animator.current, "Hero@attack");
+    EXPECT_TRUE(animator.applyRootMotion && animator.unscaledTime);
     auto hair = SkinManager::getSkin(view->modelId(), "Hair");
     ASSERT_TRUE(hair);
     EXPECT_EQ(hair->name(), "Hair(Clone)");
@@ -106,11 +106,11 @@ TEST_F(RenderModelTest, ItemChildrenWaitForTheModelAndOneArrivingLaterSwitchesIt
     auto child = view->itemChildren().itemChilds().at("Back").childObject;
     EXPECT_EQ(child->transform()->parent(), view->getskinobj()->transform());
     EXPECT_EQ(called, 1);
-    auto& animator = *view->getskinobj()->getComponent<TestAnimator>();
-    EXPECT_TRUE(animator.unscaled);
+    auto& animator = *view->getskinobj()->getComponent<ModelActions>();
+    EXPECT_TRUE(animator.unscaledTime);
     view->setItemChild("Assets/Characters/Parts/Shield.prefab", "Hand", {}, {}, {1, 1, 1}, 0, nullptr);
     ASSERT_TRUE(runUntil([&] { return view->itemChildren().loadsInFlight() == 0; }));
-    EXPECT_FALSE(animator.unscaled);
+    EXPECT_FALSE(animator.unscaledTime);
 }
 
 TEST_F(RenderModelTest, TheWeaponBoneIsCachedByNameAndTheWeaponShownOrHidden) {

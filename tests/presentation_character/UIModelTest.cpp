@@ -2,7 +2,7 @@
 // model load and its completion, actions with their end timer, greying, the per-address
 // pool, item children and the handles every view gives back.
 #include "CharacterFixture.h"
-#include "TestAnimator.h"
+#include "ModelActionsFixture.h"
 
 #include "engine/core/Transform.h"
 #include "engine/render/Highlight.h"
@@ -30,7 +30,7 @@ TEST(UiVariantAddressTest, TheFileNameGetsTheSuffixAndBackslashesBecomeSlashes) 
 
 class UIModelTest : public CharacterTest {
 protected:
-    UIModelTest() { TestAnimator::install(); }
+    UIModelTest() { installModelActions(); }
 
     UIModel::Settings settings(std::shared_ptr<GraphPlaceholder> graph, std::string act = "idle") {
         UIModel::Settings s;
@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(runUntil([&] { return view->renderModel != nullptr; }));
         return view;
     }
-    TestAnimator& animatorOf(const UIModel& view) { return *view.renderModel->getComponent<TestAnimator>(); }
+    ModelActions& animatorOf(const UIModel& view) { return *view.renderModel->getComponent<ModelActions>(); }
 
     std::shared_ptr<GraphPlaceholder> graph = std::make_shared<GraphPlaceholder>(200.7f, 100.2f);
     int loadCompletes = 0;
@@ -90,9 +90,8 @@ TEST_F(UIModelTest, AViewStandsInItsOwnStageAndRendersIntoATextureOfThePlacehold
     EXPECT_EQ(view->renderModel->transform()->localScale(), glm::vec3(1));  // a zero scale
     EXPECT_EQ(view->renderModel->transform()->localPosition(), glm::vec3(0, -1, 3));
     EXPECT_EQ(view->renderModel->layer(), ModelLayers::uiModel());
-    EXPECT_EQ(animatorOf(*view).played, (std::vector<std::string>{"idle"}));
-    EXPECT_FLOAT_EQ(animatorOf(*view).fade, 0.1f);
-    EXPECT_TRUE(animatorOf(*view).unscaled);
+    EXPECT_EQ(animatorOf(*view).current, "idle");
+    EXPECT_TRUE(animatorOf(*view).unscaledTime);
 }
 
 TEST_F(UIModelTest, AnActionEndsAfterItsClipAndAPendingTimerIsNotRestarted) {

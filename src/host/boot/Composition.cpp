@@ -6,6 +6,7 @@
 #include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
+#include "presentation/modelview/ModelActions.h"
 #include "engine/render/RenderComponentTypes.h"
 #include "presentation/environment/EnvironmentComponentTypes.h"
 #include "util/gizmo/UtilComponentTypes.h"
@@ -36,6 +37,10 @@ void composeHost() {
     // The engine's cameras, lights, renderers, colliders and rig; the scene environment.
     engine::registerRenderComponentTypes();
     environment::registerEnvironmentComponentTypes();
+
+    // Model views: authored actions stand for the models' animation controllers.
+    presentation::ModelActions::registerType();
+    presentation::ModelAnimation::setFinder(presentation::ModelActions::finder());
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "presentation/character/PartPool.h"
 #include "presentation/character/SkinManager.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/PartTables.h"
 #include "script/bind/ValueTypes.h"
 
 namespace script {
@@ -36,13 +37,6 @@ std::string textOf(const LuaValue& value) {
         case LuaValue::Kind::Boolean: return value.asBool() ? "true" : "false";
         default: return "";
     }
-}
-
-std::optional<SkinManager::PartConfig> partConfig(const LuaTable& table) {
-    if (table.isNil()) return std::nullopt;
-    SkinManager::PartConfig config;
-    table.forEachPair([&](const LuaValue& key, const LuaValue& value) { config.emplace_back(textOf(key), textOf(value)); });
-    return config;
 }
 
 void bindRender(bridge::ModuleBinder& engine) {
@@ -120,6 +114,13 @@ void bindSkinManager(bridge::ModuleBinder& root) {
 }
 
 }  // namespace
+
+std::optional<SkinManager::PartConfig> partConfig(const LuaTable& table) {
+    if (table.isNil()) return std::nullopt;
+    SkinManager::PartConfig config;
+    table.forEachPair([&](const LuaValue& key, const LuaValue& value) { config.emplace_back(textOf(key), textOf(value)); });
+    return config;
+}
 
 void bindCharacters(lua_State* L) {
     bridge::ModuleBinder root(L);

@@ -15,6 +15,7 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindResource,
         bindUpdate,
         bindCharacters,
+        bindModelViews,
     };
     return binders;
 }

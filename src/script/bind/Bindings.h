@@ -20,5 +20,6 @@ void bindNet(lua_State* L);
 void bindResource(lua_State* L);
 void bindUpdate(lua_State* L);
 void bindCharacters(lua_State* L);
+void bindModelViews(lua_State* L);
 
 }  // namespace script
