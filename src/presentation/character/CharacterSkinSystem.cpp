@@ -23,7 +23,7 @@ void collectActive(engine::Transform* transform, std::vector<std::weak_ptr<engin
 // Active skinned-mesh renderers of the subtree, depth first, into a reused list.
 void collectRenderers(engine::GameObject& object, std::vector<engine::SkinnedMeshRenderer*>& into) {
     if (!object.activeInHierarchy()) return;
-    for (const auto& component : object.components())
+    for (const auto& component : object.componentList())
         if (auto* renderer = dynamic_cast<engine::SkinnedMeshRenderer*>(component.get()); renderer && renderer->enabled())
             into.push_back(renderer);
     engine::Transform* transform = object.transform();
@@ -33,7 +33,7 @@ void collectRenderers(engine::GameObject& object, std::vector<engine::SkinnedMes
 // The first active renderer of the subtree, depth first.
 engine::Renderer* firstActiveRenderer(engine::GameObject& object) {
     if (!object.activeInHierarchy()) return nullptr;
-    for (const auto& component : object.components())
+    for (const auto& component : object.componentList())
         if (auto* renderer = dynamic_cast<engine::Renderer*>(component.get()); renderer && renderer->enabled())
             return renderer;
     engine::Transform* transform = object.transform();
@@ -134,9 +134,10 @@ void CharacterSkinSystem::changeSkin(const std::string& part, const std::string&
 
 void CharacterSkinSystem::removeSkin(const std::string& part) {
     auto on = _skinDics.find(part);
-    if (on == _skinDics.end()) return;
+    if (on == _skinDics.end() || !on->second) return;
+    // The entry stays, empty: putting a part on again then needs no new node.
     parkOrRelease(std::move(on->second));
-    _skinDics.erase(on);
+    on->second.reset();
     Combine(_skeletonRoot ? _skeletonRoot->transform() : nullptr, &part);
 }
 

@@ -12,7 +12,7 @@ namespace {
 engine::Transform* launcherAmong(const engine::Scene& scene) {
     if (!scene.isValid()) return nullptr;
     for (const auto& root : scene.rootGameObjects())
-        for (const auto& component : root->components())
+        for (const auto& component : root->componentList())
             if (std::strcmp(component->typeName(), "Launcher") == 0 && !component->isDestroyed())
                 return root->transform();
     return nullptr;

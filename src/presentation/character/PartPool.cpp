@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -13,14 +14,21 @@ namespace presentation {
 namespace {
 
 struct Parked {
-    std::string address;
+    const std::string* address;  // interned
     std::shared_ptr<resource::AutoRes> handle;
 };
 
 struct PoolState {
+    // Every address seen, kept once: parking and recording a part then copies no text.
+    std::set<std::string, std::less<>> addresses;
     std::vector<Parked> parked;  // in parking order
-    std::unordered_map<int32_t, std::string> resPathByInstance;
+    std::unordered_map<int32_t, const std::string*> resPathByInstance;
     std::shared_ptr<engine::GameObject> partPoolRoot;
+
+    const std::string* intern(std::string_view address) {
+        auto found = addresses.find(address);
+        return found != addresses.end() ? &*found : &*addresses.emplace(address).first;
+    }
 };
 
 constinit engine::Owned<PoolState> owned{"the character part pool", "presentation::CharacterRuntime"};
@@ -39,7 +47,7 @@ std::shared_ptr<resource::AutoRes> PartPool::take(std::string_view address) {
     if (address.empty()) return nullptr;
     auto& parked = owned.current().parked;
     for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
-        if (it->address != address) continue;
+        if (*it->address != address) continue;
         auto handle = std::move(it->handle);
         parked.erase(std::next(it).base());
         return handle;
@@ -60,22 +68,22 @@ void PartPool::park(const std::string& address, std::shared_ptr<resource::AutoRe
         object->setActive(false);
         object->transform()->setParent(poolRoot(), false);
     }
-    state.parked.push_back({address, std::move(handle)});
+    state.parked.push_back({state.intern(address), std::move(handle)});
 }
 
 const std::string* PartPool::addressOf(int32_t instanceId) {
     auto& map = owned.current().resPathByInstance;
     auto it = map.find(instanceId);
-    return it == map.end() ? nullptr : &it->second;
+    return it == map.end() ? nullptr : it->second;
 }
 
 void PartPool::recordAddress(int32_t instanceId, std::string_view address) {
-    auto& map = owned.current().resPathByInstance;
-    auto it = map.find(instanceId);
-    if (it == map.end())
-        map.emplace(instanceId, std::string(address));
-    else if (it->second != address)
-        it->second.assign(address);
+    auto& state = owned.current();
+    auto it = state.resPathByInstance.find(instanceId);
+    if (it == state.resPathByInstance.end())
+        state.resPathByInstance.emplace(instanceId, state.intern(address));
+    else if (*it->second != address)
+        it->second = state.intern(address);
 }
 
 void PartPool::forgetAddress(int32_t instanceId) { owned.current().resPathByInstance.erase(instanceId); }
@@ -94,7 +102,7 @@ size_t PartPool::parkedCount() { return owned.current().parked.size(); }
 size_t PartPool::parkedCount(std::string_view address) {
     const auto& parked = owned.current().parked;
     return static_cast<size_t>(
-        std::count_if(parked.begin(), parked.end(), [&](const Parked& p) { return p.address == address; }));
+        std::count_if(parked.begin(), parked.end(), [&](const Parked& p) { return *p.address == address; }));
 }
 
 }  // namespace presentation

@@ -12,7 +12,7 @@ namespace {
 template <class T>
 T* firstActive(engine::GameObject& object) {
     if (!object.activeInHierarchy()) return nullptr;
-    for (const auto& component : object.components())
+    for (const auto& component : object.componentList())
         if (auto* found = dynamic_cast<T*>(component.get()); found && found->enabled()) return found;
     engine::Transform* transform = object.transform();
     for (int i = 0; i < transform->childCount(); ++i)
