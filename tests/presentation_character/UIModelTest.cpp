@@ -214,5 +214,24 @@ TEST_F(UIModelTest, DisposingViewsGivesBackEveryHandleTheyTookLoadsInFlightInclu
     EXPECT_EQ(loadCompletes, 1);  // the first view's only
 }
 
+TEST_F(UIModelTest, AChildAskedForAgainWhileLoadingLoadsOnceAndTakesTheLastPlacementAndCallback) {
+    auto view = shown(settings(graph));
+    std::vector<int> calls;
+    view->setItemChild("Assets/Characters/Parts/Shield.prefab", "Hand", {1, 0, 0}, {}, {1, 1, 1}, [&] { calls.push_back(1); });
+    view->setItemChild("Assets/Characters/Parts/Shield.prefab", "Hand", {2, 0, 0}, {}, {1, 1, 1}, [&] { calls.push_back(2); });
+    EXPECT_EQ(view->itemChildren().loadsInFlight(), 1);
+    ASSERT_TRUE(runUntil([&] { return view->itemChildren().loadsInFlight() == 0; }));
+    EXPECT_EQ(calls, (std::vector<int>{2}));
+    EXPECT_EQ(view->itemChildren().itemChilds().at("Hand").childObject->transform()->localPosition(), glm::vec3(2, 0, 0));
+}
+
+TEST_F(UIModelTest, APlaceholderOfSizeZeroIsLoggedAndDrawsNothing) {
+    auto empty = std::make_shared<GraphPlaceholder>(0.0f, 0.0f);
+    auto view = shown(settings(empty));
+    EXPECT_EQ(log.count("UIModel 1: the placeholder is 0 x 0; the model is not drawn"), 1u);
+    EXPECT_FALSE(view->renderTexture()->isCreated());
+    EXPECT_EQ(loadCompletes, 1);
+}
+
 }  // namespace
 }  // namespace presentation::testing

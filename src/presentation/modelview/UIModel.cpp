@@ -4,6 +4,7 @@
 
 #include "engine/core/Destroy.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/render/Shader.h"
 #include "presentation/character/LauncherObject.h"
 #include "presentation/character/ModelLayers.h"
@@ -85,6 +86,9 @@ void UIModel::init(Settings settings) {
     actName_ = settings.actName;
     width_ = settings.graph ? static_cast<int32_t>(settings.graph->width()) : 0;
     height_ = settings.graph ? static_cast<int32_t>(settings.graph->height()) : 0;
+    if (width_ <= 0 || height_ <= 0)
+        engine::Log::warning("UIModel " + std::to_string(id) + ": the placeholder is " + std::to_string(width_) + " x " +
+                             std::to_string(height_) + "; the model is not drawn");
     if (!_renderTexture || _renderTexture->width() != width_ || _renderTexture->height() != height_)
         createRenderTexture();
     if (settings.graph != gGraph_ || !image_) createImage();

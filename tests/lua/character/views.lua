@@ -16,6 +16,12 @@ assert(view.renderTexture.width == 256 and view.renderTexture.height == 128)
 assert(view.renderTexture.format == "ARGB64" and view.renderTexture.depth == 32)
 assert(graph.image ~= nil and graph.image.texture == view.renderTexture)
 
+-- The UI forms: two components without peer tables are the scripts' mistake.
+local stranger = Engine.GameObject.New("stranger").transform
+local ok, err = pcall(UIModelProxy.show, HERO, graph, nil, stranger, nil, stranger, "idle", V.New(0, 0, 0),
+    V.New(1, 1, 1), V.New(0, 0, 0), V.New(0, 0, 0), V.New(1, 1, 1), V.New(0, 0, 0))
+assert(not ok and tostring(err):find("self is not connected to lua.", 1, true), tostring(err))
+
 local render = RenderModel.New(ModelPlaceholder.New(100, 200), V.New(0, 0, 0), V.New(0, 0, 0), V.New(1, 1, 1),
     V.New(0, 1, -10), V.New(0, 0, 0), 0)
 render:changeSkin("Hair", "Assets/Characters/Parts/Hair.prefab")
