@@ -112,6 +112,27 @@ TEST_F(RigTest, TheColliderPullsTheCameraInFrontOfAnObstacle) {
     EXPECT_EQ(camera->transform()->position(), glm::vec3(0, 2, -20));
 }
 
+TEST_F(RigTest, AnExtensionAddedBeforeItsCameraStillJoinsIt) {
+    auto object = GameObject::create("vcam");
+    object->transform()->setPosition({0, 2, -20});
+    auto collider = object->addComponent<RigCollider>();
+    collider->strategy = ResolutionStrategy::PullCameraForward;
+    auto camera = object->addComponent<VirtualCamera>();
+    camera->lookAt = std::static_pointer_cast<Transform>(target->transform()->shared_from_this());
+    auto wall = GameObject::create("wall");
+    wall->transform()->setPosition({0, 0, -10});
+    auto box = wall->addComponent<BoxCollider>();
+    box->size = {20, 20, 1};
+    box->shapeChanged();
+    frame();
+    EXPECT_TRUE(collider->cameraWasDisplaced());
+    camera->setEnabled(false);
+    camera->setEnabled(true);  // joined once, not twice
+    object->transform()->setPosition({0, 2, -20});
+    frame();
+    EXPECT_GT(camera->transform()->position().z, -9.5f);
+}
+
 TEST_F(RigTest, PreservingHeightKeepsTheCameraHighWhereTheViewIsClear) {
     auto camera = virtualCamera("vcam", 10, {0, 10, -20});
     camera->lookAt = std::static_pointer_cast<Transform>(target->transform()->shared_from_this());

@@ -107,6 +107,7 @@ bool Collider::sync() {
         // The filter group is the object's layer bit; queries pass their layer mask.
         state->world->addCollisionObject(&e.object, static_cast<int>(1u << layer), -1);
         e.inWorld = true;
+        ++state->addedSinceBalance;
     } else {
         state->world->updateSingleAabb(&e.object);
     }

@@ -88,6 +88,13 @@ void Physics::syncTransforms() {
     PhysicsWorld& state = PhysicsWorld::current();
     state.syncedFrame = Time::frameCount();
     for (Collider* collider : state.colliders) collider->sync();
+    // Inserting one by one leaves the broadphase tree unbalanced (a level's colliders arrive
+    // in load order); once a good share of it is new, it is rebuilt top-down, so that a
+    // query's cost follows the tree's depth rather than the order objects came in.
+    if (state.addedSinceBalance >= 64 && state.addedSinceBalance * 4 >= state.colliders.size()) {
+        state.broadphase->optimize();
+        state.addedSinceBalance = 0;
+    }
 }
 
 int32_t Physics::colliderCount() { return static_cast<int32_t>(PhysicsWorld::current().colliders.size()); }

@@ -25,6 +25,7 @@ struct PhysicsWorld {
     std::unique_ptr<btCollisionWorld> world;
     std::vector<Collider*> colliders;  // enabled ones; each knows its index
     int64_t syncedFrame = -1;
+    size_t addedSinceBalance = 0;  // objects inserted since the broadphase tree was last rebuilt
     uint64_t generation = 0;  // tells a world apart from a later one at the same address
 
     static PhysicsWorld& current();

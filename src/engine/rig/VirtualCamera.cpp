@@ -72,15 +72,21 @@ void VirtualCamera::onEnable() {
     RigState& rig = RigState::current();
     activation_ = rig.nextActivation++;
     rig.cameras.push_back(this);
+    // Extensions enabled before this camera was added join it now.
+    if (auto object = gameObject())
+        for (const auto& extension : object->getComponents<RigExtension>())
+            if (extension->isActiveAndEnabled()) extension->join();
 }
 
 void VirtualCamera::onDisable() {
     if (RigState* rig = RigState::find()) std::erase(rig->cameras, this);
 }
 
-void RigExtension::onEnable() {
+void RigExtension::onEnable() { join(); }
+
+void RigExtension::join() {
     auto camera = getComponent<VirtualCamera>();
-    if (!camera) return;
+    if (!camera || joined_.lock() == camera) return;
     camera->extensions_.push_back(this);
     joined_ = camera;
 }

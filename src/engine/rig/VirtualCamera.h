@@ -57,6 +57,10 @@ protected:
     void onDisable() override;
 
 private:
+    friend class VirtualCamera;
+    // Joins the camera on this object, once (whichever of the two is enabled first).
+    void join();
+
     std::weak_ptr<VirtualCamera> joined_;
 };
 

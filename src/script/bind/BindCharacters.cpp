@@ -1,14 +1,11 @@
-// SkinManager (characters dressed by id) and the engine's renderers and materials as the
-// scripts inspect a dressed character: skinned meshes with their bones, materials with
-// their colours and keywords, layers by name.
+// SkinManager (characters dressed by id), and the engine's skinned meshes with their bones
+// and the highlight settings, as the scripts inspect a dressed character or an item child.
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "bridge/Binder.h"
-#include "engine/core/Layers.h"
 #include "engine/render/Highlight.h"
-#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "presentation/character/PartPool.h"
@@ -40,19 +37,6 @@ std::string textOf(const LuaValue& value) {
 }
 
 void bindRender(bridge::ModuleBinder& engine) {
-    engine.klass<engine::Material, engine::Object>("Material")
-        .property("shaderName", [](engine::Material& m) { return m.shaderName(); })
-        .method("HasProperty", "name", [](engine::Material& m, std::string name) { return m.hasProperty(name); })
-        .method("GetColor", "name", [](engine::Material& m, std::string name) { return m.color(name); })
-        .method("SetColor", "name, value", [](engine::Material& m, std::string name, Color c) { m.setColor(name, c); })
-        .method("GetFloat", "name", [](engine::Material& m, std::string name) { return m.floatValue(name); })
-        .method("IsKeywordEnabled", "keyword",
-                [](engine::Material& m, std::string keyword) { return m.isKeywordEnabled(keyword); });
-    engine.klass<engine::Renderer, engine::Behaviour>("Renderer")
-        .property("sharedMaterials", [](engine::Renderer& r) { return r.sharedMaterials(); })
-        .property("materials", [](engine::Renderer& r) { return r.materials(); })
-        .property("material", [](engine::Renderer& r) { return r.material(); });
-    engine.klass<engine::MeshRenderer, engine::Renderer>("MeshRenderer");
     engine.klass<engine::SkinnedMeshRenderer, engine::Renderer>("SkinnedMeshRenderer")
         .property("bones", [](engine::SkinnedMeshRenderer& r) { return r.bones(); })
         .property("rootBone", [](engine::SkinnedMeshRenderer& r) { return r.rootBone(); })
@@ -67,9 +51,6 @@ void bindRender(bridge::ModuleBinder& engine) {
         .property("glow", [](engine::Highlight& h) { return h.glow; })
         .property("glowWidth", [](engine::Highlight& h) { return h.glowWidth; })
         .property("glowQuality", [](engine::Highlight& h) { return static_cast<int>(h.glowQuality); });
-    engine.staticClass("LayerMask")
-        .function("NameToLayer", "layerName", [](std::string name) { return engine::Layers::nameToLayer(name); })
-        .function("LayerToName", "layer", [](int layer) { return engine::Layers::layerToName(layer); });
 }
 
 void bindSkinManager(bridge::ModuleBinder& root) {

@@ -78,31 +78,6 @@ void bindPlaceholder(bridge::ModuleBinder& root) {
         .property("height", [](GraphPlaceholder& g) { return g.height(); })
         .method("SetSize", "width, height", [](GraphPlaceholder& g, float w, float h) { g.setSize(w, h); })
         .property("image", [](GraphPlaceholder& g) { return g.nativeObject(); });
-    auto engine = root.module("Engine");
-    engine.klass<engine::RenderTexture, engine::Object>("RenderTexture")
-        .property("width", [](engine::RenderTexture& t) { return t.width(); })
-        .property("height", [](engine::RenderTexture& t) { return t.height(); })
-        .property("depth", [](engine::RenderTexture& t) { return t.depth(); })
-        .property("antiAliasing", [](engine::RenderTexture& t) { return t.antiAliasing(); })
-        .property("isCreated", [](engine::RenderTexture& t) { return t.isCreated(); })
-        // "ARGB32", "ARGB64", ...
-        .property("format", [](engine::RenderTexture& t) {
-            switch (t.format()) {
-                case engine::TextureFormat::ARGB32: return std::string("ARGB32");
-                case engine::TextureFormat::ARGB64: return std::string("ARGB64");
-                case engine::TextureFormat::RGBA32: return std::string("RGBA32");
-                case engine::TextureFormat::RGB24: return std::string("RGB24");
-                case engine::TextureFormat::Alpha8: return std::string("Alpha8");
-            }
-            return std::string();
-        });
-    engine.klass<engine::Camera, engine::Behaviour>("Camera")
-        .property("orthographic", [](engine::Camera& c) { return c.orthographic; })
-        .property("orthographicSize", [](engine::Camera& c) { return c.orthographicSize; })
-        .property("cullingMask", [](engine::Camera& c) { return c.cullingMask; })
-        .property("farClipPlane", [](engine::Camera& c) { return c.farClipPlane; })
-        .property("backgroundColor", [](engine::Camera& c) { return c.backgroundColor; })
-        .property("targetTexture", [](engine::Camera& c) { return c.targetTexture; });
 }
 
 void installBoneFunctions(lua_State* L) {

@@ -14,6 +14,8 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindNet,
         bindResource,
         bindUpdate,
+        bindEngineRender,
+        bindScene,
         bindCharacters,
         bindModelViews,
     };

@@ -19,6 +19,8 @@ void bindUtil(lua_State* L);
 void bindNet(lua_State* L);
 void bindResource(lua_State* L);
 void bindUpdate(lua_State* L);
+void bindEngineRender(lua_State* L);
+void bindScene(lua_State* L);
 void bindCharacters(lua_State* L);
 void bindModelViews(lua_State* L);
 

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/input/ScreenRect.h"
 #include "engine/math/Color.h"
 #include "bridge/Stack.h"
 
@@ -17,4 +18,6 @@ template <>
 struct BindAsValue<glm::quat> : std::true_type {};
 template <>
 struct BindAsValue<engine::Color> : std::true_type {};
+template <>
+struct BindAsValue<engine::ScreenRect> : std::true_type {};
 }  // namespace bridge

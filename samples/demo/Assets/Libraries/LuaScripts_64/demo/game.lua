@@ -16,6 +16,7 @@ function Game:update()
     self.frames = self.frames + 1
     if self.frames == 1 then self:loadSave() end
     self.content:update(self.frames)
+    require("demo.environment").update(self.frames)
     Characters.update(self.frames)
     if self.frames == 1 then
         print(string.format("demo: first frame on %s, %dx%d screen, target %d fps",
