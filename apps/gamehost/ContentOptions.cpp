@@ -99,7 +99,12 @@ void addContentOptions(CLI::App* command, SessionOptions& options) {
     command->add_option("--log-level", options.logLevel, "info, warning, error or exception")
         ->type_name("LEVEL")
         ->check(CLI::IsMember({"info", "warning", "error", "exception"}));
+    command->add_option("--services", options.servicesFile,
+                        "the platform services' back-ends (default: services.json in the data directory)")
+        ->type_name("FILE");
     command->add_flag("--stop-on-error", options.stopOnError, "stop at the first script error (exit status 3)");
+    command->add_option("--audio-out", options.audioOutFile, "write the run's sound, exactly as mixed, to FILE.wav")
+        ->type_name("FILE.wav");
     command->add_flag("--yes", options.assumeYes, "confirm the content update's questions without waiting for Enter");
     command->add_option("--store-url", options.storeAddress, "the application store, opened when the content needs a new application")
         ->type_name("URL")

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/app/Application.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/time/Time.h"
 #include "engine/web/WebRequests.h"
 
@@ -28,6 +29,8 @@ void FramePacer::endFrame(bool booting) {
         // Unpaced, the boot's reads of package files would take as many frames as the
         // transfer thread happens to need: wait for them between frames instead.
         if (booting) engine::WebRequests::awaitInFlight(std::chrono::seconds(10));
+        // Likewise a navigation-mesh rebuild completes in the frame after it started.
+        engine::NavMesh::waitForBuilds();
         return;
     }
     frameStart_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step_));

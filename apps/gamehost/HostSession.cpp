@@ -15,6 +15,9 @@
 #include "content/config/Json.h"
 #include "content/config/LauncherParam.h"
 #include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/DeviceOutput.h"
+#include "engine/audio/WavFileOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputReplayPlayer.h"
 #include "engine/log/Console.h"
@@ -26,6 +29,7 @@
 #include "host/boot/ContentHooks.h"
 #include "host/boot/LauncherHooks.h"
 #include "host/boot/Launcher.h"
+#include "platform/backend/ServicesFile.h"
 #include "input/camera/LauncherCameras.h"
 #include "resource/simulation/SimulatedContent.h"
 #include "resource/simulation/SimulationMode.h"
@@ -99,6 +103,17 @@ std::string defaultDataDir() {
     return ".gamehost";
 }
 
+// The demo brings its own services (a scenario for its rewarded video, remote values)
+// unless the data directory or the command line names others.
+std::string servicesFileOf(const SessionOptions& options, const std::string& data) {
+    if (!options.servicesFile.empty()) return options.servicesFile;
+    std::error_code ec;
+    if (fs::exists(fs::path(data) / "services.json", ec)) return {};
+    const bool demo = options.packageDir == GAMEHOST_DEMO_PACKAGE || options.simulateDir == GAMEHOST_DEMO_DIR;
+    const fs::path shipped = fs::path(GAMEHOST_DEMO_DIR) / "services" / "services.json";
+    return demo && fs::exists(shipped, ec) ? shipped.string() : std::string();
+}
+
 }  // namespace
 
 std::string demoDirectory() { return GAMEHOST_DEMO_DIR; }
@@ -136,6 +151,7 @@ void HostSession::prepareDevice() {
         // Messages and tracebacks name the file below DIR, which a person can open.
         script::LuaHelper::setSourceLocator([](const std::string& address) { return resource::SimulatedContent::sourceOf(address); });
     }
+    platform::ServicesFile::install(servicesFileOf(options_, data), data);
     host::Launcher::loadMainChunk = options_.loadMain;
     host::composeHost();
     host::composeContent(host::LauncherHooks::current());
@@ -151,7 +167,7 @@ void HostSession::prepareDevice() {
 
 int HostSession::run(const FrameObserver& observer) {
     prepareDevice();
-    if (!installReplay()) return 1;
+    if (!installReplay() || !installAudio()) return 1;
     auto launcher = startLauncher();
     FramePacer pacer(options_.realtime);
     StartupUpdate update({options_.assumeYes, options_.storeAddress});
@@ -184,6 +200,23 @@ bool HostSession::installReplay() {
         return false;
     }
     engine::InputReplayPlayer::install(std::move(*replay.replay));
+    return true;
+}
+
+bool HostSession::installAudio() {
+    std::string error;
+    if (!options_.audioOutFile.empty()) {
+        auto file = engine::WavFileOutput::create(options_.audioOutFile, error);
+        if (!file) {
+            bootError_ = "--audio-out: cannot write " + error;
+            return false;
+        }
+        engine::Audio::setOutput(std::move(file));
+    } else if (options_.audioDevice) {
+        // No device is not a reason to stop the game: it plays silent.
+        if (auto device = engine::DeviceOutput::open(error)) engine::Audio::setOutput(std::move(device));
+        else engine::Log::warning("--audio: no sound device (" + error + "); the game plays silent");
+    }
     return true;
 }
 
@@ -242,6 +275,8 @@ int HostSession::endRun(int status, const StartupUpdate& update) {
         status = kExitStoppedMidUpdate;
     }
     shutDown();
+    // The sound file is complete once the run is over.
+    engine::Audio::takeOutput();
     bridge::ScriptErrors::reportAtQuit();
     if (stoppedAtScriptError_) std::cerr << "gamehost: stopped at the first script error (--stop-on-error)\n";
     return status;

@@ -28,6 +28,9 @@ struct SessionOptions {
     bool assumeYes = false;     // confirm the start-up update's message boxes without waiting
     std::string storeAddress;   // the application store, opened when a new package is needed
     bool stopOnError = false;   // end the run after the frame of the first script error
+    std::string servicesFile;   // the platform services' back-ends (docs/SERVICES.md)
+    std::string audioOutFile;   // the exact mix written to this WAV file
+    bool audioDevice = false;   // the mix played on the sound device
 };
 
 class HostSession {
@@ -60,6 +63,7 @@ private:
     void prepareDevice();
     // Plays the --input replay from the first frame; false (with bootError) when unreadable.
     bool installReplay();
+    bool installAudio();
     // The start scene with the Launcher in it.
     std::shared_ptr<host::Launcher> startLauncher();
     // Pause, resume and quit that the terminal asked for since the last frame.

@@ -20,6 +20,7 @@ Command runCommand(CLI::App& app) {
                     "stop after N frames; the boot's and the update screen's frames count too")
         ->type_name("N");
     cli->add_flag("--realtime", options->session.realtime, "pace frames on the wall clock");
+    cli->add_flag("--audio", options->session.audioDevice, "play the sound on the sound device (SDL2)");
 
     return {cli, [options] {
                 SessionOptions session = options->session;
@@ -30,6 +31,8 @@ Command runCommand(CLI::App& app) {
                     return 1;
                 }
                 if (options->frames > 0) session.frames = options->frames;
+                // What the device plays keeps time with the wall clock.
+                if (session.audioDevice) session.realtime = true;
                 HostSession host(session);
                 int status = host.run();
                 if (!host.bootError().empty()) {

@@ -9,6 +9,7 @@
 #include "compile/RecordCompiler.h"
 #include "compile/ScriptCompiler.h"
 #include "compile/SourceLookup.h"
+#include "engine/ui/UiPackageFormat.h"
 
 namespace pack {
 namespace {
@@ -19,6 +20,19 @@ std::string compileScript(const PlannedAsset& asset, const SourceLookup& sources
     CompiledChunk chunk = scripts.compile(source, asset.chunkName, bytecode);
     if (!chunk.ok) throw PackError(fmt::format("{}: {}", asset.source, chunk.error));
     return std::move(chunk.bytes);
+}
+
+// A package is named by its file: Assets/Libraries/UI/Main/Main.ui is "Main".
+std::string compileUiPackage(const PlannedAsset& asset, const SourceLookup& sources) {
+    const std::string& path = asset.source;
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = file.substr(0, file.size() - 3);
+    std::string error;
+    auto compiled = engine::ui::compilePackageSource(sources.read(path), name, folder, error);
+    if (!compiled) throw PackError(fmt::format("{}: {}", path, error));
+    return std::move(*compiled);
 }
 
 // Direct references, as plan positions, checked for existence and group.
@@ -85,6 +99,7 @@ CompiledSource compileSource(const PlannedAsset& asset, const SourceLookup& sour
     CompiledSource out;
     switch (asset.kind) {
         case AssetKind::Text: out.bytes = sources.read(asset.source); break;
+        case AssetKind::UiPackage: out.bytes = compileUiPackage(asset, sources); break;
         case AssetKind::Script32: out.bytes = compileScript(asset, sources, scripts, false); break;
         case AssetKind::Script64: out.bytes = compileScript(asset, sources, scripts, bytecode); break;
         case AssetKind::Template: {

@@ -71,6 +71,7 @@ AssetKind kindByExtension(const std::string& path) {
         {"prefab", AssetKind::Template}, {"scene", AssetKind::Scene},     {"asset", AssetKind::Data},
         {"mat", AssetKind::Data},        {"controller", AssetKind::Data}, {"playable", AssetKind::Data},
         {"anim", AssetKind::Data},       {"shader", AssetKind::Data},     {"shadervariants", AssetKind::Data},
+        {"ui", AssetKind::UiPackage},
     };
     auto it = kinds.find(extensionOf(path));
     return it == kinds.end() ? AssetKind::Text : it->second;
@@ -145,6 +146,11 @@ AssetPlan AssetPlan::make(const BuildDescription& description, const SourceTree&
         if (!script) {
             asset.address = source;
             asset.kind = kind != kinds.end() ? kindNamed(kind->second) : kindByExtension(source);
+            // The UI toolkit reads a package's description at its source path + ".bytes".
+            // Sounds the loader would not read as plain assets are packed as bytes: a UI
+            // package finds its sounds at <source>.bytes (music.ogg.bytes).
+            const std::string extension = extensionOf(source);
+            if (asset.kind == AssetKind::UiPackage || extension == "ogg" || extension == "flac") asset.address += ".bytes";
             plan.assets_.push_back(std::move(asset));
             continue;
         }

@@ -24,6 +24,7 @@ enum class AssetKind {
     Data,      // one typed record (JSON source)
     Script32,  // a Lua script at its 32-bit chunk path: source text
     Script64,  // a Lua script at its 64-bit chunk path: bytecode (or source)
+    UiPackage, // a UI package source (.ui), compiled into its description at <source>.bytes
 };
 
 struct PlannedAsset {

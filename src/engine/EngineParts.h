@@ -22,6 +22,7 @@ OwnedPart webRequests();
 OwnedPart bundles();
 OwnedPart assetLoads();
 OwnedPart uiToolkit();
+OwnedPart audio();
 OwnedPart terminalDisplay();
 OwnedPart tweens();
 OwnedPart navMesh();

@@ -34,6 +34,7 @@ EngineRuntime::EngineRuntime() {
     parts_.add(parts::bundles());
     parts_.add(parts::assetLoads());
     parts_.add(parts::uiToolkit());
+    parts_.add(parts::audio());
     parts_.add(parts::terminalDisplay());
     parts_.add(parts::tweens());
     parts_.add(parts::navMesh());

@@ -1,6 +1,6 @@
 #pragma once
 // The owner of the engine layer's state: application facts, clock, player loop, scenes and
-// objects, routines, input, web requests, bundles, UI toolkit, tweens, navigation mesh.
+// objects, routines, input, web requests, bundles, UI toolkit, audio, tweens, navigation mesh.
 // While it lives the engine's static functions work on its state; destroying it drops
 // every scene, object, routine and request without lifecycle callbacks, and a new one
 // starts from the defaults. One at a time; the host session (and each test fixture)

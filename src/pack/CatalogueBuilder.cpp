@@ -64,7 +64,8 @@ std::string bundleBytes(const BuildDescription& description, const AssetPlan& pl
         switch (asset.kind) {
             case AssetKind::Text:
             case AssetKind::Script32:
-            case AssetKind::Script64: added = writer.addText(asset.address, made.bytes); break;
+            case AssetKind::Script64:
+            case AssetKind::UiPackage: added = writer.addText(asset.address, made.bytes); break;
             case AssetKind::Template: added = writer.addTemplate(asset.address, made.tree); break;
             case AssetKind::Scene: added = writer.addScene(asset.address, made.tree); break;
             case AssetKind::Data: added = writer.addData(asset.address, made.data); break;

@@ -10,5 +10,6 @@ engine::OwnedPart shaders();
 engine::OwnedPart releasePass();
 engine::OwnedPart simulatedReferences();
 engine::OwnedPart loader();
+engine::OwnedPart uiPackages();
 
 }  // namespace resource::parts

@@ -12,6 +12,7 @@ ResourceRuntime::ResourceRuntime() {
     parts_.add(parts::releasePass());
     parts_.add(parts::simulatedReferences());
     parts_.add(parts::loader());
+    parts_.add(parts::uiPackages());
 }
 
 ResourceRuntime::~ResourceRuntime() = default;

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/InputDevice.h"
+#include "engine/ui/UiObjects.h"
+#include "engine/ui/UiStage.h"
 #include "engine/time/Player.h"
 #include "input/InputHandler.h"
 #include "input/InputRuntime.h"
@@ -84,6 +87,21 @@ TEST_F(InputHandlerTest, OverTheUserInterfaceOnlySlidingGetsThrough) {
     engine::InputDevice::touchUp(0);
     frame(kStep);
     EXPECT_EQ(recorder->take(), "slide:1:0 slide:1:0~");
+}
+
+TEST_F(InputHandlerTest, APressOnAnObjectOfTheStageIsTheUisAndOneBesideItTheGames) {
+    InputHandler::Instance()->init();
+    auto button = engine::GameObject::create("button")->addComponent<engine::ui::UiButton>();
+    button->x = 50, button->y = 650, button->width = 100, button->height = 100;  // top-left origin
+    engine::ui::UiStage::addChild(button);
+    engine::InputDevice::touchDown(0, {100, 100});  // bottom-left origin: on the button
+    frame(kStep);
+    engine::InputDevice::touchUp(0);
+    frame(kStep);
+    EXPECT_EQ(recorder->take(), "");
+    engine::InputDevice::touchDown(0, {500, 100});
+    frame(kStep);
+    EXPECT_EQ(recorder->take(), "down:1:0");
 }
 
 TEST_F(InputHandlerTest, WithoutAListenerTheListsGoNowhere) {

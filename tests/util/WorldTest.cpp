@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include <recastnavigation/DetourNavMesh.h>
+
 #include "UtilFixture.h"
 #include "engine/core/Destroy.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/tween/Tweens.h"
 #include "util/gizmo/DrawGizmosComonent.h"
@@ -26,62 +29,109 @@ bool insideTriangle(glm::vec3 p, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     return !(negative && positive);
 }
 
-TEST_F(WorldTest, RandomPositionsLieOnTrianglesOfConsecutiveIndices) {
-    engine::NavMeshTriangulation mesh;
-    mesh.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
-    mesh.indices = {0, 1, 2, 0, 2, 3};
-    ASSERT_TRUE(engine::NavMesh::setTriangulation(mesh));
+// A level with a flat floor of `size` at the origin, its mesh built at once.
+std::shared_ptr<engine::NavMeshSurface> level(float size) {
+    auto root = engine::GameObject::create("level");
+    auto surface = root->addComponent<engine::NavMeshSurface>();
+    surface->buildOnLoad = false;
+    auto source = root->addComponent<engine::NavMeshSource>();
+    source->vertices = {{0, 0, 0}, {size, 0, 0}, {size, 0, size}, {0, 0, size}};
+    source->indices = {0, 2, 1, 0, 3, 2};
+    return surface;
+}
+
+// An installed mesh whose triangulation is exactly `triangulation` (no polygons to query).
+void installTriangulation(engine::NavMeshTriangulation triangulation) {
+    dtNavMesh* empty = dtAllocNavMesh();
+    dtNavMeshParams params{};
+    params.tileWidth = params.tileHeight = 1;
+    params.maxTiles = 1;
+    params.maxPolys = 1;
+    ASSERT_FALSE(dtStatusFailed(empty->init(&params)));
+    engine::NavMesh::install(std::make_shared<engine::NavMeshData>(empty, std::move(triangulation)), nullptr);
+}
+
+TEST_F(WorldTest, RandomPositionsLieOnTrianglesOfConsecutiveIndicesOfTheBuiltMesh) {
+    ASSERT_TRUE(level(10)->buildNavMesh());
+    const auto& mesh = engine::NavMesh::triangulation();
+    ASSERT_GE(mesh.indices.size(), 6u);
     UtilProxy::seedRandom(7);
     for (int i = 0; i < 200; ++i) {
         glm::vec3 p = UtilProxy::get_map_rand_pos();
         bool onAny = false;
-        // Starts 0, 1 and 2 take indices (0,1,2), (1,2,0) and (2,0,2).
-        for (int a = 0; a <= 2; ++a)
-            onAny = onAny || insideTriangle(p, mesh.vertices[mesh.indices[a]], mesh.vertices[mesh.indices[a + 1]],
-                                            mesh.vertices[mesh.indices[a + 2]]);
+        for (size_t a = 0; a + 3 < mesh.indices.size() && !onAny; ++a)
+            onAny = insideTriangle(p, mesh.vertices[mesh.indices[a]], mesh.vertices[mesh.indices[a + 1]],
+                                   mesh.vertices[mesh.indices[a + 2]]);
         EXPECT_TRUE(onAny) << p.x << "," << p.z;
+        EXPECT_TRUE(p.x >= 0 && p.x <= 10 && p.z >= 0 && p.z <= 10) << p.x << "," << p.z;
     }
-    // One triangle: the only start is 0. No triangle: the origin.
-    mesh.indices = {1, 2, 3};
-    ASSERT_TRUE(engine::NavMesh::setTriangulation(mesh));
-    glm::vec3 p = UtilProxy::get_map_rand_pos();
-    EXPECT_TRUE(insideTriangle(p, mesh.vertices[1], mesh.vertices[2], mesh.vertices[3]));
+}
+
+TEST_F(WorldTest, RandomPositionsFollowTheStartThenTwoFractions) {
+    // Index positions a, a+1, a+2 from a start in 0..count-4: with six indices the starts
+    // 0, 1 and 2 give (0,1,2), (1,2,3) and (2,3,0), all inside the square; the last
+    // triangle (3,0,4), out to the far vertex 4, is never taken whole.
+    engine::NavMeshTriangulation mesh;
+    mesh.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {50, 0, 50}};
+    mesh.indices = {0, 1, 2, 3, 0, 4};
+    mesh.areas = {0, 0};
+    installTriangulation(mesh);
+    UtilProxy::seedRandom(11);
+    bool lower = false, upper = false;
+    for (int i = 0; i < 400; ++i) {
+        glm::vec3 p = UtilProxy::get_map_rand_pos();
+        ASSERT_TRUE(p.x >= 0 && p.x <= 10 && p.z >= 0 && p.z <= 10) << p.x << "," << p.z;
+        lower = lower || p.x > p.z + 1;
+        upper = upper || p.z > p.x + 1;
+    }
+    EXPECT_TRUE(lower && upper);
+    // The point is t2 of the way from P (t1 along AB) to C: so points cluster towards C
+    // rather than spreading evenly over the triangle.
+    mesh.indices = {0, 1, 3};
+    mesh.areas = {0};
+    installTriangulation(mesh);  // one triangle: the only start is 0
+    int nearC = 0;
+    for (int i = 0; i < 1000; ++i) {
+        glm::vec3 p = UtilProxy::get_map_rand_pos();
+        ASSERT_TRUE(insideTriangle(p, mesh.vertices[0], mesh.vertices[1], mesh.vertices[3]));
+        nearC += glm::length(p - mesh.vertices[3]) < 5 ? 1 : 0;
+    }
+    EXPECT_GT(nearC, 330);  // about 430 expected; an even spread would put a fifth there
+}
+
+TEST_F(WorldTest, WithoutAMeshTheRandomPositionIsTheOriginSaidOnce) {
     engine::NavMesh::clear();
     EXPECT_EQ(UtilProxy::get_map_rand_pos(), glm::vec3(0));
+    EXPECT_EQ(UtilProxy::get_map_rand_pos(), glm::vec3(0));
+    EXPECT_EQ(log.texts(engine::LogSeverity::Warning),
+              std::vector<std::string>{"get_map_rand_pos: there is no navigation mesh; the origin is returned"});
 }
 
 TEST_F(WorldTest, AFailingRebuildHandlerIsLoggedAndTheNextStillRuns) {
-    auto object = engine::GameObject::create("level");
-    auto surface = object->addComponent<engine::NavMeshSurface>();
+    auto surface = level(10);
     auto operation = surface->updateNavMesh();
     int calls = 0;
     operation->onCompleted([](engine::NavMeshBuildOperation&) { throw std::runtime_error("handler broke"); });
     operation->onCompleted([&](engine::NavMeshBuildOperation&) { ++calls; });
+    engine::NavMesh::waitForBuilds();
     frame();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(log.texts(engine::LogSeverity::Exception), std::vector<std::string>{"handler broke"});
 }
 
 TEST_F(WorldTest, NavMeshRebuildCallsBackWhenDone) {
-    auto object = engine::GameObject::create("level");
-    auto surface = object->addComponent<engine::NavMeshSurface>();
-    engine::NavMeshTriangulation mesh;
-    mesh.vertices = {{0, 0, 0}, {4, 0, 0}, {0, 0, 4}};
-    mesh.indices = {0, 1, 2};
-    surface->setSourceMesh(mesh);
+    auto surface = level(10);
     int calls = 0;
     UtilProxy::UpdateNavMesh(surface.get(), [&] { ++calls; });
     EXPECT_EQ(calls, 0);
+    engine::NavMesh::waitForBuilds();
     frame();
     EXPECT_EQ(calls, 1);
     engine::NavMeshHit hit;
     ASSERT_TRUE(engine::NavMesh::samplePosition({1, 3, 1}, hit, 5, engine::NavMesh::AllAreas));
-    EXPECT_EQ(hit.position, glm::vec3(1, 0, 1));
-    EXPECT_FALSE(engine::NavMesh::samplePosition({1, 3, 1}, hit, 2, engine::NavMesh::AllAreas));
-    mesh.indices = {0, 1, 9};
-    std::string error;
-    EXPECT_FALSE(engine::NavMesh::setTriangulation(mesh, &error));
-    EXPECT_EQ(error, "navigation mesh: index out of range");
+    EXPECT_NEAR(hit.position.x, 1, 1e-3);
+    EXPECT_NEAR(hit.position.z, 1, 1e-3);
+    EXPECT_THROW(UtilProxy::UpdateNavMesh(nullptr, [] {}), std::invalid_argument);
 }
 
 TEST_F(WorldTest, SkillGizmos) {

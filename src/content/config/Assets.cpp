@@ -119,7 +119,11 @@ std::string Assets::simulationFile(std::string_view address) {
     std::string file = fileBelow(settings().simulationRoot, address);
     if (file.empty() && address.ends_with(".bytes")) {
         std::string source(address.substr(0, address.size() - 6));
-        file = fileBelow(settings().simulationRoot, source.append(".lua"));
+        // UI package descriptions and Ogg or FLAC sounds are packed at their source + ".bytes".
+        if (source.ends_with(".ui") || source.ends_with(".ogg") || source.ends_with(".flac"))
+            file = fileBelow(settings().simulationRoot, source);
+        else
+            file = fileBelow(settings().simulationRoot, source.append(".lua"));
     }
     return file;
 }

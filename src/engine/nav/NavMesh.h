@@ -1,48 +1,51 @@
 #pragma once
-// A minimal navigation mesh: one triangulated walkable surface for the whole world, made
-// of triangles with an area number each (0 "Walkable" by default). Enough for sampling
-// points on it and for the host's random-position helper; there is no path finding.
+// The world's navigation mesh: the one built mesh in place (a surface's), its
+// triangulation, nearest-point sampling, and the worker threads that build meshes. Main
+// thread only, except what NavMeshBuildJob says.
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include <functional>
+#include <memory>
 
-#include <glm/glm.hpp>
+#include "engine/nav/NavMeshBuildJob.h"
+#include "engine/nav/NavMeshData.h"
 
 namespace engine {
-
-// Vertex positions and three indices per triangle; `areas` holds one area per triangle.
-struct NavMeshTriangulation {
-    std::vector<glm::vec3> vertices;
-    std::vector<int32_t> indices;
-    std::vector<int32_t> areas;
-};
-
-struct NavMeshHit {
-    glm::vec3 position{0.0f};
-    float distance = 0;
-    int32_t area = 0;
-    bool hit = false;
-};
 
 class NavMesh {
 public:
     static constexpr int32_t AllAreas = -1;
 
-    // The current mesh as the engine reports it (a copy).
-    static NavMeshTriangulation calculateTriangulation();
-    // Replaces the mesh. Refused (false, mesh unchanged, `error` says why) when an index is
-    // out of range, the index count is not a multiple of three, or `areas` is neither empty
-    // (all 0) nor one per triangle, or an area is outside 0..31.
-    static bool setTriangulation(NavMeshTriangulation mesh, std::string* error = nullptr);
+    // The queries below first settle the pending builds (addPendingBuild), waiting for them.
+
+    // The mesh in place; null when there is none.
+    static const std::shared_ptr<const NavMeshData>& current();
+    // Its triangulation, made once when it was built (empty without a mesh). The reference
+    // stays valid until the mesh is replaced.
+    static const NavMeshTriangulation& triangulation();
+    // Increases whenever the mesh in place changes.
+    static uint64_t generation();
+
+    // Puts `mesh` in place for `owner` (the surface it belongs to); null removes it.
+    static void install(std::shared_ptr<const NavMeshData> mesh, const void* owner);
+    // Removes the mesh if `owner` put it in place.
+    static void removeOwnedBy(const void* owner);
     static void clear();
 
-    // The nearest point of the mesh within maxDistance of `source`, on triangles whose area
-    // bit is set in areaMask.
     static bool samplePosition(const glm::vec3& source, NavMeshHit& hit, float maxDistance, int32_t areaMask);
-};
 
-// The nearest point of triangle abc to p.
-glm::vec3 closestPointOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
+    // Starts building on a worker thread of its own. The engine's owner waits for running
+    // builds (cancelled between tiles) when it goes.
+    static std::shared_ptr<NavMeshBuildJob> startBuild(NavMeshTriangulation source, NavMeshBuildSettings settings);
+    // Forgets a job whose result has been taken (joins its finished thread).
+    static void finishBuild(const std::shared_ptr<NavMeshBuildJob>& job);
+    static size_t runningBuilds();
+    // A build whose mesh must be in place before the next query (a level's first): `settle`
+    // waits for it and puts it in place. Settled by the next query, or dropped unsettled
+    // when the engine goes.
+    static void addPendingBuild(std::function<void()> settle);
+    static void settlePendingBuilds();
+    // Blocks until every running build's worker is done (tests, benchmarks, shutdown).
+    static void waitForBuilds();
+};
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #pragma once
-// A component that owns the source geometry of the navigation mesh and rebuilds the mesh
-// from it. updateNavMesh() rebuilds asynchronously: the new mesh is in place, and the
-// operation done, in the next frame.
+// A level's navigation surface: builds the navigation mesh from the NavMeshSource
+// components of its object's subtree (active objects only) and puts it in place while
+// enabled. With `buildOnLoad` it starts building on a worker thread the first time it is
+// enabled, so a large level loads without a stall, and the first query of the mesh waits for
+// that build if it is not in place yet: a level arrives with its mesh. updateNavMesh()
+// rebuilds on a worker thread and puts the new mesh in place on the main thread when it is
+// done. A failed build is logged and changes nothing: the previous mesh stays.
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuildSettings.h"
 
 namespace engine {
 
@@ -34,16 +39,34 @@ public:
     static constexpr const char* kTypeName = "NavMeshSurface";
     const char* typeName() const override { return kTypeName; }
 
-    // The geometry the mesh is built from (the current mesh data).
-    const NavMeshTriangulation& sourceMesh() const { return source_; }
-    void setSourceMesh(NavMeshTriangulation mesh) { source_ = std::move(mesh); }
+    NavMeshBuildSettings settings;
+    bool buildOnLoad = true;
 
-    // Builds the mesh at once (the editor's bake).
+    // The world-space triangles of the sources below; empty with `error` set when a source
+    // is malformed.
+    NavMeshTriangulation collectSources(std::string& error) const;
+
+    // Builds on the calling thread and puts the mesh in place (when enabled).
     bool buildNavMesh(std::string* error = nullptr);
     std::shared_ptr<NavMeshBuildOperation> updateNavMesh();
 
+    // This surface's last built mesh (null before the first build; waits for a level's first).
+    const std::shared_ptr<const NavMeshData>& data() const;
+
+    std::shared_ptr<Component> clone() const override;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
 private:
-    NavMeshTriangulation source_;
+    friend struct NavMeshBuildOutcome;
+    void adopt(std::shared_ptr<const NavMeshData> mesh, uint64_t serial);
+    std::shared_ptr<NavMeshBuildOperation> startBuild(NavMeshTriangulation source, std::string refused, bool firstOfLevel);
+    std::shared_ptr<const NavMeshData> data_;
+    uint64_t builds_ = 0;         // builds started (each numbered by this count)
+    uint64_t adoptedSerial_ = 0;  // the number of the build whose mesh is data_
 };
 
 }  // namespace engine

@@ -9,10 +9,14 @@
 // A good one is reported on the information log as
 //   UI translations from '<source>' loaded: 12 texts
 // Items already shown keep their text until they are marked untranslated.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Translations.h"
 #include "engine/ui/UiPackages.h"
 
@@ -32,6 +36,28 @@ public:
     static bool loadTranslations(std::string_view xml, std::string_view source, TranslationError* error = nullptr);
 
     static UiPackageRegistry& packages();
+    // Whether an engine owner holds the toolkit (for owners above it that tear down).
+    static bool running();
+
+    // How packages reach content: loads the asset at an address and calls back with it (none
+    // on failure) and a handle that keeps it loaded. Filled by the host's loader.
+    using ContentLoaded = std::function<void(const std::shared_ptr<Object>& asset, std::shared_ptr<void> keep)>;
+    using ContentLoader = std::function<void(const std::string& address, ContentLoaded done)>;
+    static void setContentLoader(ContentLoader loader);
+    static const ContentLoader& contentLoader();
+
+    // Custom destroy handlers: a texture or clip that a package lets go is handed to them in
+    // place of being destroyed (its owner, the content system, releases it).
+    static void addCustomTextureDestroyer(std::function<void(const std::shared_ptr<Texture>&)> handler);
+    static void addCustomAudioDestroyer(std::function<void(const std::shared_ptr<AudioClip>&)> handler);
+    static void releaseTexture(const std::shared_ptr<Texture>& texture);
+
+    // Buttons' tap sounds: the sound `name` of `package` on the toolkit's own audio source, at
+    // the button sound volume (0: silent). A sound still loading is not played for that tap.
+    static void playButtonSound(UiPackage& package, const std::string& name);
+    static float buttonSoundVolume();
+    static void setButtonSoundVolume(float volume);
+    static void releaseClip(const std::shared_ptr<AudioClip>& clip);
     // Every item of every loaded package is translated again when next shown.
     static void markAllUntranslated();
 };

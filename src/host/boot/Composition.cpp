@@ -1,15 +1,32 @@
 #include "host/boot/Composition.h"
 
+#include "engine/nav/NavComponentTypes.h"
+#include "host/boot/Launcher.h"
+#include "content/config/Assets.h"
+#include "engine/anim/ContentText.h"
+#include "engine/timeline/EngineContentTypes.h"
 #include "host/boot/LauncherHooks.h"
 #include "host/display/DisplayComponentTypes.h"
 #include "host/display/ResolutionManager.h"
+#include "host/game/GameScene.h"
 #include "host/game/GameTableGestures.h"
 #include "input/InputHandler.h"
 #include "input/InputManager.h"
+#include "content/config/LauncherParam.h"
+#include "platform/facade/ServiceBackends.h"
+#include "platform/facade/VelaSdkInterface.h"
+#include "platform/services/SDKDispatcher.h"
+#include "script/bind/Bindings.h"
 #include "presentation/modelview/ModelActions.h"
 #include "engine/render/RenderComponentTypes.h"
 #include "presentation/environment/EnvironmentComponentTypes.h"
+#include "presentation/gameplay/GameplayContentTypes.h"
+#include "resource/simulation/SimulatedContent.h"
+#include "timeline/StageTimelineHooks.h"
+#include "timeline/TimelineContentTypes.h"
+#include "resource/ui/UIManager.h"
 #include "util/gizmo/UtilComponentTypes.h"
+#include "util/toolbox/HostTool.h"
 
 namespace host {
 
@@ -31,12 +48,42 @@ void composeHost() {
         if (auto handler = input::InputHandler::Registered()) handler->Destory();
     };
 
-    // Utilities.
+    // Navigation meshes and utilities.
+    engine::registerNavComponentTypes();
     util::registerUtilComponentTypes();
+    util::HostTool::setLauncherLookup([]() -> engine::Transform* {
+        auto launcher = Launcher::Registered();
+        return launcher ? launcher->transform() : nullptr;
+    });
+
+    // Platform services: the back-ends' main-thread work, then the facade's frame.
+    script::connectPlatformServices();
+    platform::VelaSdkInterface::setReleaseCheck([] { return content::LauncherParam::launcherParam()->aab; });
+    hooks.platformFrame = [] {
+        if (const auto& work = platform::ServiceBackends::current().frame) work();
+        platform::SDKDispatcher::ensureInstance();
+        platform::VelaSdkInterface::Update();
+    };
 
     // The engine's cameras, lights, renderers, colliders and rig; the scene environment.
     engine::registerRenderComponentTypes();
     environment::registerEnvironmentComponentTypes();
+
+    // Animation, timelines, effects and the gameplay components. Their content names other
+    // assets (controllers, timelines): plain files in simulation mode, else open bundles.
+    engine::registerAnimationAndEffectTypes();
+    timeline::registerTimelineTypes();
+    presentation::registerGameplayTypes();
+    engine::ContentText::setReader([](std::string_view address) -> std::optional<std::string> {
+        if (!content::Assets::simulationRoot().empty()) return resource::SimulatedContent::read(std::string(address));
+        return engine::ContentText::readFromOpenBundles(address);
+    });
+    timeline::StageTimelineHooks::current().objectForGid = [](int32_t gid) {
+        return GameScene::Instance().get_obj(gid);
+    };
+
+    // UI packages: textures and clips the toolkit drops stay with the content system.
+    hooks.initUi = [] { resource::UIManager::init(); };
 
     // Model views: authored actions stand for the models' animation controllers.
     presentation::ModelActions::registerType();

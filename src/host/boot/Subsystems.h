@@ -10,6 +10,8 @@
 //   net::NetRuntime           network time
 //   input::InputRuntime       the gesture recognizer
 //   host::DisplayRuntime      log switch, memory size, resolution table, frame rate
+//   platform::PlatformRuntime service back-ends, preferences, dispatcher, the facade
+//   timeline::TimelineRuntime the timelines' sound counters
 // The engine's owner (engine::EngineRuntime) is made before and destroyed after them: the
 // host session holds both, in that order; so do the fixtures of host-level tests.
 #include "bridge/BridgeRuntime.h"
@@ -20,7 +22,9 @@
 #include "net/NetRuntime.h"
 #include "presentation/character/CharacterRuntime.h"
 #include "presentation/modelview/ModelViewRuntime.h"
+#include "platform/PlatformRuntime.h"
 #include "resource/ResourceRuntime.h"
+#include "timeline/TimelineRuntime.h"
 
 namespace host {
 
@@ -36,6 +40,8 @@ private:
     net::NetRuntime net_;
     input::InputRuntime input_;
     DisplayRuntime display_;
+    platform::PlatformRuntime platform_;
+    timeline::TimelineRuntime timeline_;
 };
 
 }  // namespace host

@@ -9,6 +9,7 @@ namespace {
 struct ShaderState {
     std::map<std::string, std::shared_ptr<engine::DataAsset>, std::less<>> shaderMap;
     size_t warmedUp = 0;
+    Shaders::EngineLookup engineLookup;
 };
 
 constinit engine::Owned<ShaderState> owned{"the shader cache", "resource::ResourceRuntime"};
@@ -26,9 +27,15 @@ engine::OwnedPart parts::shaders() { return owned.create(); }
 std::shared_ptr<engine::DataAsset> Shaders::Find(const std::string& name) {
     auto& map = state().shaderMap;
     auto found = map.find(name);
-    if (found == map.end() || engine::isNull(found->second.get())) return nullptr;
-    return found->second;
+    if (found != map.end() && !engine::isNull(found->second.get())) return found->second;
+    auto& lookup = state().engineLookup;
+    auto shader = lookup ? lookup(name) : nullptr;
+    if (!shader || engine::isNull(shader.get())) return nullptr;
+    map.insert_or_assign(nameOf(*shader), shader);
+    return shader;
 }
+
+void Shaders::setEngineLookup(EngineLookup lookup) { state().engineLookup = std::move(lookup); }
 
 void Shaders::Cache(const std::vector<std::shared_ptr<engine::DataAsset>>& shaders) {
     auto& map = state().shaderMap;

@@ -3,8 +3,9 @@
 // scripts query. Shaders are data assets of type "Shader"; a shader's name is its "name"
 // property (as materials name it), else the asset's own name.
 //
-// This is the part the loader needs: caching and lookups in the cache. Asking the engine
-// for shaders that were never cached comes with the UI package loader.
+// Find asks the engine (the lookup given to setEngineLookup) for a name that the cache does
+// not hold alive, and caches what it finds in place of a stale entry.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,8 +21,11 @@ public:
     static constexpr std::string_view shaderType = "Shader";
     static constexpr std::string_view variantCollectionType = "ShaderVariantCollection";
 
-    // The cached live shader of that name, or none.
+    // The cached live shader of that name; else the engine's, cached; else none (nothing cached).
     static std::shared_ptr<engine::DataAsset> Find(const std::string& name);
+    using EngineLookup = std::function<std::shared_ptr<engine::DataAsset>(const std::string& name)>;
+    // The engine's shaders by name (none: the engine knows no shader beyond the cache).
+    static void setEngineLookup(EngineLookup lookup);
     // Caches each shader under its name unless the name is taken: the first of a name wins.
     static void Cache(const std::vector<std::shared_ptr<engine::DataAsset>>& shaders);
     static void CleanCache();

@@ -42,6 +42,7 @@ public:
             asset.source = address.substr(0, address.size() - 6) + ".lua";
             asset.chunkName = chunkNameOf(asset.source);
         }
+        if (asset.kind == pack::AssetKind::UiPackage) asset.source = address.substr(0, address.size() - 6);
         return &found_.emplace(address, std::move(asset)).first->second;
     }
 
@@ -104,6 +105,7 @@ SimulatedAsset compileSimulatedAsset(const std::string& address) {
         case pack::AssetKind::Text:
         case pack::AssetKind::Script32:
         case pack::AssetKind::Script64:
+        case pack::AssetKind::UiPackage:
             out.asset = std::make_shared<engine::TextAsset>(name, std::move(compiled.source.bytes));
             break;
         case pack::AssetKind::Template:

@@ -118,6 +118,7 @@ std::vector<std::string> filesOfLabelRules(std::string_view label) {
 pack::AssetKind SimulatedTree::kindOf(std::string_view address) {
     std::string file = content::Assets::simulationFile(address);
     if (address.ends_with(".bytes") && file.ends_with(".lua")) return pack::AssetKind::Script32;
+    if (address.ends_with(".ui.bytes") && file.ends_with(".ui")) return pack::AssetKind::UiPackage;
     try {
         if (const pack::BuildDescription* rules = description())
             if (const pack::PatternRule* rule = ruleFor(rules->kinds, address)) return pack::kindNamed(rule->value);

@@ -160,6 +160,8 @@ void bindHandles(bridge::ModuleBinder& root) {
 void bindShaders(bridge::ModuleBinder& root) {
     root.staticClass("Shaders")
         .function("Find", "name", [](std::string name) { return resource::Shaders::Find(name); })
+        .function("Cache", "shaders",
+                  [](std::vector<std::shared_ptr<engine::DataAsset>> shaders) { resource::Shaders::Cache(shaders); })
         .function("CleanCache", [] { resource::Shaders::CleanCache(); });
 }
 

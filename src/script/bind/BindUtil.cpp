@@ -1,5 +1,5 @@
-// UtilProxy, LogEx, and the platform classes they hand out: Engine.Tween (with Engine.Ease)
-// and Engine.NavMeshSurface.
+// UtilProxy, LogEx, and the platform class they hand out: Engine.Tween (with Engine.Ease).
+// The navigation components are bound with the toolbox (BindToolbox.cpp).
 #include <stdexcept>
 
 #include "content/config/LauncherParam.h"
@@ -7,6 +7,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/tween/Tween.h"
 #include "script/bind/Bindings.h"
+#include "script/bind/ComponentLookup.h"
 #include "script/bind/LogExBinding.h"
 #include "script/bind/ValueTypes.h"
 #include "bridge/Binder.h"
@@ -21,13 +22,6 @@ using glm::vec3;
 using util::UtilProxy;
 using BufferPtr = std::shared_ptr<serialize::TBinaryData>;
 using ObjectPtr = std::shared_ptr<engine::Object>;
-
-// An engine object argument: a game object, or the object of a component.
-engine::GameObject* gameObjectOf(const ObjectPtr& object) {
-    if (auto* go = dynamic_cast<engine::GameObject*>(object.get())) return go;
-    if (auto* component = dynamic_cast<engine::Component*>(object.get())) return component->gameObject().get();
-    return nullptr;
-}
 
 void bindTween(bridge::ModuleBinder& engineModule) {
     engineModule.enumeration<engine::Ease>("Ease")
@@ -60,14 +54,6 @@ void bindTween(bridge::ModuleBinder& engineModule) {
         })
         .property("duration", [](Tween& t) { return t.duration(); })
         .property("elapsed", [](Tween& t) { return t.elapsed(); });
-}
-
-void bindNavMeshSurface(bridge::ModuleBinder& engineModule) {
-    engineModule.klass<engine::NavMeshSurface, engine::Behaviour>("NavMeshSurface")
-        .method("BuildNavMesh", [](engine::NavMeshSurface& s) {
-            std::string error;
-            if (!s.buildNavMesh(&error)) throw std::runtime_error(error);
-        });
 }
 
 void bindUtilProxy(bridge::ModuleBinder& root) {
@@ -118,7 +104,6 @@ void bindUtil(lua_State* L) {
     bridge::ModuleBinder root(L);
     auto engineModule = root.module("Engine");
     bindTween(engineModule);
-    bindNavMeshSurface(engineModule);
     bindUtilProxy(root);
     bindLogEx(root);
     // The scripts hear about a failed save through their global "disk_is_full", in the

@@ -68,4 +68,10 @@ std::vector<std::shared_ptr<engine::Component>> findComponents(const engine::Gam
     return out;
 }
 
+engine::GameObject* gameObjectOf(const std::shared_ptr<engine::Object>& object) {
+    if (auto* go = dynamic_cast<engine::GameObject*>(object.get())) return go;
+    if (auto* component = dynamic_cast<engine::Component*>(object.get())) return component->gameObject().get();
+    return nullptr;
+}
+
 }  // namespace script

@@ -16,6 +16,9 @@ namespace script {
 const bridge::TypeInfo* boundTypeAt(lua_State* L, int idx);
 bool componentIs(const engine::Component& component, const bridge::TypeInfo* type);
 
+// An engine object argument as a game object: itself, or the object of a component; else null.
+engine::GameObject* gameObjectOf(const std::shared_ptr<engine::Object>& object);
+
 std::shared_ptr<engine::Component> findComponent(const engine::GameObject& object, const bridge::TypeInfo* type);
 std::vector<std::shared_ptr<engine::Component>> findComponents(const engine::GameObject& object,
                                                                const bridge::TypeInfo* type, bool inChildren,

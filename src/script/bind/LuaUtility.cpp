@@ -46,11 +46,7 @@ int isValideUObject(lua_State* L) {
 int getType(lua_State* L) {
     bridge::checkArgCount(L, 1);
     if (lua_isnil(L, 1)) return luaL_error(L, "lua Util.GetType value is null!");
-    if (bridge::Box* box = bridge::toBox(L, 1)) {
-        lua_pushstring(L, box->type->name.c_str());
-    } else {
-        lua_pushstring(L, plainTypeName(L, 1));
-    }
+    lua_pushstring(L, LuaUtility::typeName(L, 1));
     return 1;
 }
 
@@ -96,6 +92,11 @@ int getLuaGCSize(lua_State* L) {
 }
 
 }  // namespace
+
+const char* LuaUtility::typeName(lua_State* L, int idx) {
+    if (bridge::Box* box = bridge::toBox(L, idx)) return box->type->name.c_str();
+    return plainTypeName(L, idx);
+}
 
 void LuaUtility::Init(lua_State* L) {
     int top = lua_gettop(L);

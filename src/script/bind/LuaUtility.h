@@ -10,6 +10,9 @@ namespace script {
 class LuaUtility {
 public:
     static void Init(lua_State* state);
+    // The short class name of the value at idx: its host type's, or the name the host's
+    // runtime gives a plain Lua value ("Double", "String", ...).
+    static const char* typeName(lua_State* state, int idx);
 };
 
 }  // namespace script

@@ -2,6 +2,9 @@
 
 #include "bridge/ApiRegistry.h"
 
+#include <string>
+#include <utility>
+
 namespace script {
 namespace {
 
@@ -59,6 +62,30 @@ void describeGameTable(bridge::ApiRegistry& api) {
     for (const char* gesture : {"si_down", "si_up", "si_holding", "si_sliding"})
         api.describe("GameTable", table, callback, gesture, "(gestures: InputDataList)");
     api.describe("GameTable", table, callback, "get_obj", "(gid: integer): Engine.GameObject?");
+    api.describe("GameTable", table, callback, "set_bind_obj", "(key: string, obj: Engine.Object, tb: table)");
+    api.describe("GameTable", table, callback, "OnABTest", "(key: string, value: integer)");
+}
+
+// The functions VelaSdkInterface calls in the table given to SetLuaTab (the game table, when
+// it came through LuaPeer.SetLuaPeer), plain calls without the table; each is optional.
+void describeServiceCallbacks(bridge::ApiRegistry& api) {
+    // Plain calls: described as fields holding functions, so that no `self` is added.
+    const auto table = ApiEntry::Kind::Interface;
+    const auto field = ApiMember::Kind::Property;
+    const char* name = "VelaSdkCallbacks";
+    const std::pair<const char*, const char*> callbacks[] = {
+        {"OnLoginSuccess", "(plat: PLAT, account: string, nickName: string)"},
+        {"PlayAdBegin", "(adType: AdvType, placement: string, network: string)"},
+        {"PlayAdBack", "(adType: AdvType, result: boolean, placement: string, network: string)"},
+        {"OnRequestAd", "(adType: AdvType, placement: string, network: string)"},
+        {"LoadAdSuccess", "(adType: AdvType, placement: string, network: string)"},
+        {"LoadBannerAdSuccess", "(placement: string, network: string, height: number)"},
+        {"OnAdClicked", "(adType: AdvType, placement: string, network: string)"},
+        {"OnAdError", "(adType: AdvType, placement: string, network: string, code: string, message: string)"},
+        {"GA_call_lua", "(context: any)"},
+    };
+    for (const auto& [callback, params] : callbacks)
+        api.describe(name, table, field, callback, std::string("(): (fun") + params + ")?");
 }
 
 }  // namespace
@@ -69,6 +96,7 @@ void describeHostLibraries() {
     describeBitOp32(api);
     describeUtilities(api);
     describeGameTable(api);
+    describeServiceCallbacks(api);
 }
 
 }  // namespace script

@@ -1,6 +1,7 @@
 // UtilProxy: navigation mesh and skill gizmos.
 #include <random>
 
+#include "engine/log/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "util/data/UtilProxy.h"
 #include "util/gizmo/DrawGizmosComonent.h"
@@ -38,19 +39,27 @@ void UtilProxy::UpdateNavMesh(engine::NavMeshSurface* nav, std::function<void()>
 }
 
 glm::vec3 UtilProxy::get_map_rand_pos() {
-    const auto mesh = engine::NavMesh::calculateTriangulation();
+    // The built mesh's own triangulation, made once per mesh: read in place.
+    const auto& mesh = engine::NavMesh::triangulation();
     const auto count = static_cast<int64_t>(mesh.indices.size());
-    // Three consecutive index positions from a start that is not aligned to a triangle.
-    // With a single triangle the start can only be 0; with no triangle there is no point.
-    if (count < 3) return glm::vec3(0.0f);
-    std::uniform_int_distribution<int64_t> start(0, std::max<int64_t>(0, count - 4));
+    // Three consecutive index positions from a start in 0..count-4, not aligned to a
+    // triangle. A mesh of one triangle (3 indices) leaves that range empty: its only start,
+    // 0, is taken. No mesh gives the origin, said once per mesh change.
+    if (count < 3) {
+        static uint64_t warned = ~uint64_t{0};
+        if (warned != engine::NavMesh::generation()) {
+            warned = engine::NavMesh::generation();
+            engine::Log::warning("get_map_rand_pos: there is no navigation mesh; the origin is returned");
+        }
+        return glm::vec3(0.0f);
+    }
+    const int64_t a = count == 3 ? 0 : std::uniform_int_distribution<int64_t>(0, count - 4)(random());
     std::uniform_real_distribution<float> fraction(0.0f, 1.0f);
-    const int64_t a = start(random());
     const float t1 = fraction(random());
     const float t2 = fraction(random());
-    const glm::vec3& A = mesh.vertices[mesh.indices[a]];
-    const glm::vec3& B = mesh.vertices[mesh.indices[a + 1]];
-    const glm::vec3& C = mesh.vertices[mesh.indices[a + 2]];
+    const glm::vec3& A = mesh.vertices[static_cast<size_t>(mesh.indices[a])];
+    const glm::vec3& B = mesh.vertices[static_cast<size_t>(mesh.indices[a + 1])];
+    const glm::vec3& C = mesh.vertices[static_cast<size_t>(mesh.indices[a + 2])];
     const glm::vec3 P = A + (B - A) * t1;
     return P + (C - P) * t2;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <malloc.h>
 #include <optional>
 
 #include "engine/time/Time.h"
@@ -43,7 +44,10 @@ double CoreUtility::GetCurrentTimeDouble() {
 
 float CoreUtility::GetCurrentTime() { return static_cast<float>(GetCurrentTimeDouble()); }
 
-void CoreUtility::GCCollect(bool) {}
+void CoreUtility::GCCollect(bool deepMode) {
+    // The host has no collector of its own; a deep reclaim hands freed heap pages back.
+    if (deepMode) malloc_trim(0);
+}
 
 void CoreUtility::resetOrigin() { origin().reset(); }
 

@@ -3,7 +3,12 @@ local Game = require "demo.game"
 
 function client_main()
     print("demo: client_main - handing the game table to the host")
-    LuaPeer.SetLuaPeer(Game.new())
+    local game = Game.new()
+    require("demo.skill").attach(game)
+    LuaPeer.SetLuaPeer(game)
+    require("demo.nav").start()
+    require("demo.services").start()
+    require("demo.screens").start()
 end
 
 -- The host (and the scripts, through ObjectSpawn.createObject) ask for objects here.
