@@ -17,6 +17,7 @@
 #include "platform/facade/VelaSdkInterface.h"
 #include "platform/services/SDKDispatcher.h"
 #include "script/bind/Bindings.h"
+#include "presentation/modelview/AnimatorActions.h"
 #include "presentation/modelview/ModelActions.h"
 #include "engine/render/RenderComponentTypes.h"
 #include "presentation/environment/EnvironmentComponentTypes.h"
@@ -85,9 +86,9 @@ void composeHost() {
     // UI packages: textures and clips the toolkit drops stay with the content system.
     hooks.initUi = [] { resource::UIManager::init(); };
 
-    // Model views: authored actions stand for the models' animation controllers.
+    // Model views: a model's authored actions, else its animation controller.
     presentation::ModelActions::registerType();
-    presentation::ModelAnimation::setFinder(presentation::ModelActions::finder());
+    presentation::ModelAnimation::setFinder(presentation::AnimatorActions::finder());
 }
 
 }  // namespace host
