@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiObjects.h"
 
 namespace presentation {
 
@@ -23,6 +24,12 @@ void applyPlacement(engine::Transform& transform, const glm::vec3& position, con
 
 engine::Renderer* firstActiveRenderer(engine::GameObject& object);
 engine::Camera* firstActiveCamera(engine::GameObject& object);
+
+// A UI image showing `texture` through a UI texture wrapping it, the size of `graph` (none:
+// 0 x 0), drawn with `material` (none: the image's own). Not touchable: taps reach the graph.
+std::shared_ptr<engine::ui::UiImage> makeModelImage(const std::shared_ptr<engine::Texture>& texture,
+                                                    const engine::ui::UiGraph* graph,
+                                                    std::shared_ptr<engine::Material> material);
 
 // For `trans` and all its descendants: animation controllers in scaled game time at speed 1
 // (`b` true) or unscaled real time at `speed` (`b` false). Nothing for none.

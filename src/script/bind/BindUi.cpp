@@ -111,7 +111,11 @@ void bindObjects(bridge::ModuleBinder& ui) {
         .property("textureHeight", [](UiImage& i) { return i.texture() ? i.texture()->height() : 0; })
         .property("material", [](UiImage& i) { return i.material; }, [](UiImage& i, std::string v) { i.material = std::move(v); })
         .property("shader", [](UiImage& i) { return i.shader; }, [](UiImage& i, std::string v) { i.shader = std::move(v); })
-        .property("grayed", [](UiImage& i) { return i.grayed; }, [](UiImage& i, bool v) { i.grayed = v; });
+        .property("grayed", [](UiImage& i) { return i.grayed; }, [](UiImage& i, bool v) { i.grayed = v; })
+        .property("texture", [](UiImage& i) { return i.texture(); })
+        .property("customMaterial", [](UiImage& i) { return i.customMaterial; })
+        .property("blendMode", [](UiImage& i) { return static_cast<int>(i.blendMode); })
+        .property("isDisposed", [](UiImage& i) { return i.isDisposed(); });
     ui.klass<UiText, UiObject>("Text")
         .property("text", [](UiText& t) { return t.text; }, [](UiText& t, std::string v) { t.text = std::move(v); })
         .property("translationKey", [](UiText& t) { return t.translationKey; });
