@@ -83,7 +83,7 @@ void UiGraph::setNativeObject(std::shared_ptr<UiImage> image) {
     if (image == nativeObject) return;
     if (nativeObject && parentObject(*nativeObject) == this) nativeObject->removeFromParent();
     nativeObject.reset();
-    if (!image || image->isDestroyed()) return;
+    if (!image || image->isDisposed() || image->isDestroyed()) return;
     image->removeFromParent();
     if (!addChild(image)) return;
     image->x = image->y = 0;
