@@ -162,6 +162,16 @@ TEST_F(UIModelTest, AHiddenViewIsReusedWithoutLoadTextureOrImageAndTheEleventhIs
     EXPECT_FALSE(views[9]->isDisposed());
 }
 
+TEST_F(UIModelTest, APooledViewDisposedByTheScriptsIsNotReused) {
+    auto first = shown(settings(graph));
+    UIModelProxy::hide(first, false);
+    first->hide(true);
+    auto next = shown(settings(graph));
+    EXPECT_NE(next, first);
+    EXPECT_EQ(graph->nativeObject, next->image());
+    EXPECT_EQ(next->renderTexture()->width(), 200);
+}
+
 TEST_F(UIModelTest, ItemChildrenAttachWithTheirPlacementAndCallbackAndReportUnknownPositions) {
     auto view = shown(settings(graph));
     int called = 0;
