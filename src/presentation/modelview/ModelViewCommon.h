@@ -1,7 +1,7 @@
 #pragma once
 // What the two kinds of model view share: the UI variant address rule, placements, the
-// first active renderer and camera of a subtree, and switching a model's animation between
-// scaled game time and unscaled real time.
+// first active renderer and camera of a subtree, the UI image of a render texture, and
+// switching a model's animation between scaled game time and unscaled real time.
 #include <string>
 #include <string_view>
 
