@@ -44,6 +44,9 @@ public:
 
     float cameraDistance = 10;
     glm::vec3 trackedObjectOffset{0.0f};
+    // Per-axis damping as the scripts set it (HostTool.ChangeDamping); the headless
+    // placement follows at once.
+    float xDamping = 1, yDamping = 1, zDamping = 1;
 };
 
 // Adjusts a computed pose (obstacle avoidance); an enabled extension joins the virtual

@@ -17,6 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace engine::ui {
@@ -31,6 +32,8 @@ public:
     bool visible = true;
     bool touchable = true;
     std::shared_ptr<void> scriptTable;
+    // The material the object is drawn through; null: the toolkit's default.
+    std::shared_ptr<Material> displayMaterial;
 
     // The position of the top-left corner on the stage (the sum of the parents' positions).
     glm::vec2 stagePosition() const;
