@@ -70,6 +70,23 @@ TEST_F(RigTest, EqualPrioritiesGoToTheLatestEnabled) {
     EXPECT_EQ(brain->activeVirtualCamera(), first);
 }
 
+TEST_F(RigTest, ATimelineShotIsLiveWhileItsCameraIsEnabled) {
+    auto low = virtualCamera("low", 5, {0, 0, 0});
+    auto high = virtualCamera("high", 20, {10, 0, 0});
+    brain->setShot(low);
+    frame();
+    EXPECT_EQ(brain->activeVirtualCamera(), low);
+    low->setEnabled(false);
+    frame();
+    EXPECT_EQ(brain->activeVirtualCamera(), high) << "a disabled shot gives way to the priorities";
+    low->setEnabled(true);
+    frame();
+    EXPECT_EQ(brain->activeVirtualCamera(), low);
+    brain->setShot(nullptr);
+    frame();
+    EXPECT_EQ(brain->activeVirtualCamera(), high);
+}
+
 TEST_F(RigTest, TheFramingTransposerKeepsItsDistanceAndTheAimFacesTheTarget) {
     target->transform()->setPosition({0, 0, 20});
     auto camera = virtualCamera("vcam", 10, {0, 0, 0});

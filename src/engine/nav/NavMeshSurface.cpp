@@ -58,13 +58,14 @@ namespace {
 // the same way.
 Routine awaitBuild(std::shared_ptr<NavMeshBuildOutcome> outcome, std::shared_ptr<NavMeshBuildOperation> operation,
                    std::function<void(NavMeshBuildOperation&, std::string)> finish) {
+    // A build is answered in a later frame, never inside the call that started it, even
+    // when its worker is done before the routine first looks.
+    co_await nextFrame();
     if (const NavMeshBuildJob* running = outcome->job.get()) {
         // The condition captures only a plain pointer (the outcome keeps the job): GCC 12
         // destroys non-trivial captures of a lambda temporary in a co_await twice.
         const NavMeshBuildOutcome* watched = outcome.get();
         co_await until([running, watched] { return watched->settled || running->done(); });
-    } else {
-        co_await nextFrame();
     }
     outcome->settle();
     finish(*operation, outcome->error);

@@ -37,6 +37,7 @@ void RigBrain::manualUpdate() {
             (camera->priority == best->priority && camera->activationOrder() > best->activationOrder()))
             best = camera;
     }
+    if (auto shot = shot_.lock(); shot && !shot->isDestroyed() && shot->isActiveAndEnabled()) best = shot.get();
     if (!best) {
         live_.reset();
         livePointer_ = nullptr;

@@ -25,6 +25,9 @@ public:
     // The live virtual camera, or null.
     std::shared_ptr<VirtualCamera> activeVirtualCamera() const;
     bool isBlending() const { return blending_; }
+    // A timeline's shot: while this camera is active and enabled it is live whatever the
+    // priorities; null hands the choice back to them.
+    void setShot(const std::shared_ptr<VirtualCamera>& camera) { shot_ = camera; }
 
     // One late frame of the rig (the late update runs it).
     void manualUpdate();
@@ -36,6 +39,7 @@ private:
     float weight(float elapsed) const;
 
     std::weak_ptr<VirtualCamera> live_;
+    std::weak_ptr<VirtualCamera> shot_;
     VirtualCamera* livePointer_ = nullptr;
     CameraPose blendFrom_;
     float blendElapsed_ = 0;

@@ -67,6 +67,11 @@ public:
             }
             return;
         }
+        // Between shots the brain goes back to its priorities.
+        if (live_) {
+            live_ = nullptr;
+            TimelineOutputs::liveShot(bound, nullptr);
+        }
     }
 
 private:

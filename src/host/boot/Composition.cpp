@@ -18,6 +18,13 @@
 #include "platform/services/SDKDispatcher.h"
 #include "script/bind/Bindings.h"
 #include "engine/render/RenderComponentTypes.h"
+#include "engine/rig/RigBrain.h"
+#include "engine/timeline/TimelineOutputs.h"
+#include "host/scene/SceneManager.h"
+#include "presentation/gameplay/AnimationEvents.h"
+#include "sound/AnimatorStatePlaySound.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundProxy.h"
 #include "presentation/environment/EnvironmentComponentTypes.h"
 #include "presentation/gameplay/GameplayContentTypes.h"
 #include "resource/simulation/SimulatedContent.h"
@@ -28,6 +35,39 @@
 #include "util/toolbox/HostTool.h"
 
 namespace host {
+namespace {
+
+// The seams the timelines and the animation states were built against: the sound manager's
+// switch and its effects, the main camera's rig brain and an object's virtual camera.
+void connectTimelinesToSoundAndRig() {
+    auto& hooks = timeline::StageTimelineHooks::current();
+    hooks.canPlaySound = [] { return sound::SoundManager::effectsOn(); };
+    hooks.mainCameraBrain = []() -> std::shared_ptr<engine::Object> {
+        auto camera = SceneManager::MainCamera();
+        return camera ? camera->getComponent<engine::RigBrain>() : nullptr;
+    };
+    hooks.virtualCameraOf = [](engine::GameObject& object) -> std::shared_ptr<engine::Component> {
+        return object.getComponent<engine::VirtualCamera>();
+    };
+    engine::TimelineOutputs::setShotListener([](engine::Object* brain, engine::Object* camera) {
+        auto* rig = dynamic_cast<engine::RigBrain*>(brain);
+        if (!rig) return;
+        auto* shot = dynamic_cast<engine::VirtualCamera*>(camera);
+        rig->setShot(shot ? std::static_pointer_cast<engine::VirtualCamera>(shot->shared_from_this()) : nullptr);
+    });
+    engine::TimelineOutputs::setSoundPlayer([](engine::Object*, const std::string& name) {
+        sound::SoundProxy::playSound(name, 1, false, 1);
+    });
+    sound::AnimatorStatePlaySound::setEventLookup([](engine::GameObject& animated) -> sound::AnimatorStatePlaySound::SoundEvent {
+        auto events = animated.getComponent<presentation::AnimationEvents>();
+        if (!events) return {};
+        return [weak = std::weak_ptr(events)](const std::string& eventId) {
+            if (auto live = weak.lock(); live && !live->isDestroyed()) live->PlaySound(eventId);
+        };
+    });
+}
+
+}  // namespace
 
 void composeHost() {
     auto& hooks = LauncherHooks::current();
@@ -80,6 +120,7 @@ void composeHost() {
     timeline::StageTimelineHooks::current().objectForGid = [](int32_t gid) {
         return GameScene::Instance().get_obj(gid);
     };
+    connectTimelinesToSoundAndRig();
 
     // UI packages: textures and clips the toolkit drops stay with the content system.
     hooks.initUi = [] { resource::UIManager::init(); };
