@@ -27,6 +27,7 @@ OwnedPart terminalDisplay();
 OwnedPart tweens();
 OwnedPart navMesh();
 OwnedPart render();
+OwnedPart renderTexturePool();
 OwnedPart physics();
 OwnedPart rig();
 

@@ -19,6 +19,7 @@ EngineRuntime::EngineRuntime() {
     parts_.add(parts::layers());
     parts_.add(parts::render());   // before scenes: cameras and colliders leave these
     parts_.add(parts::physics());  // as their objects go
+    parts_.add(parts::renderTexturePool());
     parts_.add(parts::rig());
     parts_.add(parts::player());
     parts_.add(parts::scenes());

@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class CopiedTree;
 class GameObject;
 class Transform;
 
@@ -41,6 +42,13 @@ public:
     // A copy of this component's settings for instantiate(); components that return null
     // (the default) are left out of copies. The copy is attached by instantiate.
     virtual std::shared_ptr<Component> clone() const { return nullptr; }
+    // After the whole subtree is copied: lets `copy` point at the copies of the objects this
+    // component refers to inside the copied subtree (a skinned mesh's bones); references
+    // outside it stay as they are, as in the engine.
+    virtual void copyReferences(Component& copy, const CopiedTree& tree) const {
+        (void)copy;
+        (void)tree;
+    }
 
     // This component as a behaviour, or null: the frame loop asks it of every component
     // several times a frame, where a dynamic_cast would cost a type-tree walk each time.

@@ -109,6 +109,8 @@ public:
     // Every component, the Transform first, in the order added.
     std::vector<std::shared_ptr<Component>> components() const { return components_; }
     size_t componentCount() const { return components_.size(); }
+    // The same without a copy, for walks that add or remove no component on the way.
+    const std::vector<std::shared_ptr<Component>>& componentList() const { return components_; }
 
 private:
     template <class T>

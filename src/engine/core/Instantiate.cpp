@@ -7,7 +7,20 @@
 
 namespace engine {
 
+Transform* CopiedTree::copyOf(Transform* original) const {
+    for (const auto& [from, to] : pairs_)
+        if (from == original) return to;
+    return original;
+}
+
 std::shared_ptr<GameObject> Instantiator::copyTree(const GameObject& original) {
+    CopiedTree tree;
+    auto copy = copyObjects(original, tree);
+    for (const auto& [from, to] : tree.components_) from->copyReferences(*to, tree);
+    return copy;
+}
+
+std::shared_ptr<GameObject> Instantiator::copyObjects(const GameObject& original, CopiedTree& tree) {
     auto copy = GameObject::makeObject(original.name());
     copy->activeSelf_ = original.activeSelf_;
     copy->layer_ = original.layer_;
@@ -16,6 +29,7 @@ std::shared_ptr<GameObject> Instantiator::copyTree(const GameObject& original) {
     to.localPosition_ = from.localPosition_;
     to.localRotation_ = from.localRotation_;
     to.localScale_ = from.localScale_;
+    tree.pairs_.emplace_back(&from, &to);
     for (const auto& component : original.components_) {
         if (component.get() == original.transform()) continue;
         auto cloned = component->clone();
@@ -24,10 +38,11 @@ std::shared_ptr<GameObject> Instantiator::copyTree(const GameObject& original) {
             behaviour->enabled_ = static_cast<const Behaviour&>(*component).enabled_;
         cloned->gameObject_ = copy;
         cloned->Object::setName(copy->name());
+        tree.components_.emplace_back(component.get(), cloned.get());
         copy->components_.push_back(std::move(cloned));
     }
     for (const auto& child : from.children_) {
-        auto childCopy = copyTree(*child);
+        auto childCopy = copyObjects(*child, tree);
         childCopy->transform_->parent_ = &to;
         to.children_.push_back(std::move(childCopy));
     }

@@ -10,14 +10,39 @@ namespace {
 // that stops a component that keeps adding starters from hanging the frame.
 constexpr int maxStartRounds = 16;
 
-std::vector<std::shared_ptr<GameObject>> childrenOf(const GameObject& object) {
-    std::vector<std::shared_ptr<GameObject>> out;
-    for (Transform* child : object.transform()->children()) {
-        auto owner = child->gameObject();
-        if (owner) out.push_back(std::move(owner));
+// A snapshot of one object's components or children for a walk whose callbacks may change
+// them. Its storage goes back to a free list when the walk leaves the object, so activating
+// and deactivating objects again and again allocates nothing once the lists have grown.
+template <class T>
+class Snapshot {
+public:
+    explicit Snapshot(const std::vector<std::shared_ptr<T>>& items) {
+        auto& free = spares();
+        if (!free.empty()) {
+            list_ = std::move(free.back());
+            free.pop_back();
+        }
+        list_.assign(items.begin(), items.end());
     }
-    return out;
-}
+    ~Snapshot() {
+        list_.clear();
+        if (list_.capacity() != 0 && spares().size() < kMaxSpares) spares().push_back(std::move(list_));
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    auto begin() const { return list_.begin(); }
+    auto end() const { return list_.end(); }
+
+private:
+    static constexpr size_t kMaxSpares = 64;  // one per level of a deep hierarchy
+    static std::vector<std::vector<std::shared_ptr<T>>>& spares() {
+        // Never destroyed: a walk may still end while the process exits.
+        static auto* free = new std::vector<std::vector<std::shared_ptr<T>>>();
+        return *free;
+    }
+    std::vector<std::shared_ptr<T>> list_;
+};
 
 }  // namespace
 
@@ -39,14 +64,14 @@ void Lifecycle::attached(Component& component, GameObject& owner) {
 
 void Lifecycle::activated(GameObject& object) {
     if (!object.activeInHierarchy()) return;
-    for (const auto& component : object.components())
+    for (const auto& component : Snapshot<Component>(object.components_))
         if (auto* behaviour = component->asBehaviour()) activate(*behaviour, object);
-    for (const auto& child : childrenOf(object))
+    for (const auto& child : Snapshot<GameObject>(object.transform_->children_))
         if (child->activeSelf_ && !child->isDestroyed()) activated(*child);
 }
 
 void Lifecycle::deactivated(GameObject& object) {
-    for (const auto& component : object.components()) {
+    for (const auto& component : Snapshot<Component>(object.components_)) {
         auto* behaviour = component->asBehaviour();
         if (!behaviour) continue;
         behaviour->stopAllRoutines();
@@ -54,7 +79,7 @@ void Lifecycle::deactivated(GameObject& object) {
         behaviour->live_ = false;
         guarded([&] { behaviour->onDisable(); });
     }
-    for (const auto& child : childrenOf(object))
+    for (const auto& child : Snapshot<GameObject>(object.transform_->children_))
         if (child->activeSelf_) deactivated(*child);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/LevelRenderSettings.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/rig/RigBrain.h"
 #include "engine/rig/RigCollider.h"
 
@@ -123,6 +124,19 @@ void registerRenderComponentTypes() {
                                             if (on) renderer.receiveShadows = *on;
                                             return on.has_value();
                                         }))
+        .type()
+        .anyProperty([](Component& component, std::string_view name, const PropertyValue& value) {
+            return setMaterialProperty(static_cast<Renderer&>(component), name, value);
+        });
+    // Bones by path below the template's root ("." the root), ";" between them; the mesh by name.
+    ComponentTypes::define<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .property("bones", &SkinnedMeshRenderer::setBonePaths)
+        .property("rootBone", &SkinnedMeshRenderer::setRootBonePath)
+        .property("mesh", [](SkinnedMeshRenderer& renderer, const PropertyValue& value) {
+            auto name = propertyAs<std::string>(value);
+            if (name) renderer.sharedMesh = std::make_shared<Mesh>(*name);
+            return name.has_value();
+        })
         .type()
         .anyProperty([](Component& component, std::string_view name, const PropertyValue& value) {
             return setMaterialProperty(static_cast<Renderer&>(component), name, value);

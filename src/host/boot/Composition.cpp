@@ -17,6 +17,8 @@
 #include "platform/facade/VelaSdkInterface.h"
 #include "platform/services/SDKDispatcher.h"
 #include "script/bind/Bindings.h"
+#include "presentation/modelview/AnimatorActions.h"
+#include "presentation/modelview/ModelActions.h"
 #include "engine/render/RenderComponentTypes.h"
 #include "engine/rig/RigBrain.h"
 #include "engine/timeline/TimelineOutputs.h"
@@ -124,6 +126,10 @@ void composeHost() {
 
     // UI packages: textures and clips the toolkit drops stay with the content system.
     hooks.initUi = [] { resource::UIManager::init(); };
+
+    // Model views: a model's authored actions, else its animation controller.
+    presentation::ModelActions::registerType();
+    presentation::ModelAnimation::setFinder(presentation::AnimatorActions::finder());
 }
 
 }  // namespace host

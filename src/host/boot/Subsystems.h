@@ -5,6 +5,8 @@
 //   content::ContentRuntime   settings, requests, scheduler, recycle bin, downloads
 //   host::SceneRuntime        the host's scene manager
 //   resource::ResourceRuntime the script-facing loader, handles, shaders, update settings
+//   presentation::CharacterRuntime the character part pool and skin systems
+//   presentation::ModelViewRuntime the model views' timers and pooled UI model views
 //   net::NetRuntime           network time
 //   input::InputRuntime       the gesture recognizer
 //   host::DisplayRuntime      log switch, memory size, resolution table, frame rate
@@ -18,6 +20,8 @@
 #include "host/scene/SceneRuntime.h"
 #include "input/InputRuntime.h"
 #include "net/NetRuntime.h"
+#include "presentation/character/CharacterRuntime.h"
+#include "presentation/modelview/ModelViewRuntime.h"
 #include "platform/PlatformRuntime.h"
 #include "resource/ResourceRuntime.h"
 #include "timeline/TimelineRuntime.h"
@@ -31,6 +35,8 @@ private:
     content::ContentRuntime content_;
     SceneRuntime scenes_;
     resource::ResourceRuntime resource_;
+    presentation::CharacterRuntime characters_;
+    presentation::ModelViewRuntime modelViews_;
     net::NetRuntime net_;
     input::InputRuntime input_;
     DisplayRuntime display_;

@@ -19,6 +19,17 @@ namespace {
 using namespace engine;
 using glm::vec3;
 
+const char* textureFormatName(engine::TextureFormat format) {
+    switch (format) {
+        case engine::TextureFormat::ARGB32: return "ARGB32";
+        case engine::TextureFormat::ARGB64: return "ARGB64";
+        case engine::TextureFormat::RGBA32: return "RGBA32";
+        case engine::TextureFormat::RGB24: return "RGB24";
+        case engine::TextureFormat::Alpha8: return "Alpha8";
+    }
+    return "";
+}
+
 void bindTextures(bridge::ModuleBinder& m) {
     m.klass<ScreenRect>("Rect")
         .constructors([] { return ScreenRect{}; }, "x, y, width, height",
@@ -33,6 +44,9 @@ void bindTextures(bridge::ModuleBinder& m) {
     m.klass<RenderTexture, Texture>("RenderTexture")
         .constructors("width, height, depth", [](int w, int h, int d) { return std::make_shared<RenderTexture>(w, h, d); })
         .property("depth", [](RenderTexture& t) { return t.depth(); })
+        .property("antiAliasing", [](RenderTexture& t) { return t.antiAliasing(); })
+        // "ARGB32", "ARGB64", "RGBA32", "RGB24" or "Alpha8".
+        .property("format", [](RenderTexture& t) { return std::string(textureFormatName(t.format())); })
         .method("Create", [](RenderTexture& t) { return t.create(); })
         .method("Release", [](RenderTexture& t) { t.release(); })
         .method("IsCreated", [](RenderTexture& t) { return t.isCreated(); });

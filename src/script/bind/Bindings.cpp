@@ -22,6 +22,8 @@ const std::vector<bridge::LuaState::BinderFn>& allBinders() {
         bindGameplay,
         bindUi,
         bindSound,
+        bindCharacters,
+        bindModelViews,
     };
     return binders;
 }

@@ -29,5 +29,7 @@ void bindTimeline(lua_State* L);
 void bindGameplay(lua_State* L);
 void bindSound(lua_State* L);
 void bindUi(lua_State* L);
+void bindCharacters(lua_State* L);
+void bindModelViews(lua_State* L);
 
 }  // namespace script

@@ -1,5 +1,6 @@
 -- The demo's game table: counts frames, spawns an object, moves it, and says what happens.
 local Content = require "demo.content"
+local Characters = require "demo.characters"
 
 local Game = {}
 Game.__index = Game
@@ -16,6 +17,7 @@ function Game:update()
     if self.frames == 1 then self:loadSave() end
     self.content:update(self.frames)
     require("demo.environment").update(self.frames)
+    Characters.update(self.frames)
     if self.frames == 1 then
         print(string.format("demo: first frame on %s, %dx%d screen, target %d fps",
             Engine.Application.platform == Engine.RuntimePlatform.LinuxPlayer and "Linux" or "another platform",
