@@ -16,7 +16,7 @@ set(class_tables InputData|yes Scene|yes SceneRoot|no DayNightSetting|no AlphaGO
   GameServerTime|yes StageTimeline|no TimelineAnim|no UIModel|yes RenderModel|yes AnimatorMove|no
   ParticleSystemComplete|no ABTestProxy|yes VelaSdkInterface|yes LoadingComponent|no)
 # Classes whose host side is not built yet: checked once bound, named until then.
-set(pending UIModelProxy UIModel RenderModel)
+set(pending)
 # Members that must be there: class|member|kind; an inherited one may sit on any base.
 set(required_members
   CameraManager|Instance|variable LoadingComponent|instance|variable

@@ -122,6 +122,9 @@ void bindUIModel(bridge::ModuleBinder& root) {
         .property("rotation", [](ModelTrans& t) { return t.rotation; }, [](ModelTrans& t, vec3 v) { t.rotation = v; })
         .property("position", [](ModelTrans& t) { return t.position; }, [](ModelTrans& t, vec3 v) { t.position = v; });
     root.klass<UIModel>("UIModel")
+        // A view of its own, outside the manager's pool; init(...) then gives it its placeholder.
+        .constructors("id, modelRes",
+                      [](int32_t id, std::string modelRes) { return UIModel::create(id, std::move(modelRes), {}); })
         .method("init", "graph, actName, modePos, modeScale, modelRotation, cameraPos, cameraScale, cameraRotation, act_complete_call, self, load_complete_call, load_self",
                 [](UIModel& u, std::shared_ptr<GraphPlaceholder> graph, std::string actName, vec3 modelPos, vec3 modelScale,
                    vec3 modelRotation, vec3 cameraPos, vec3 cameraScale, vec3 cameraRotation, LuaFunction actCall,
