@@ -32,6 +32,8 @@ public:
     bool visible = true;
     bool touchable = true;
     std::shared_ptr<void> scriptTable;
+    // The material the object is drawn through; null: the toolkit's default.
+    std::shared_ptr<Material> displayMaterial;
 
     // The position of the top-left corner on the stage (the sum of the parents' positions).
     glm::vec2 stagePosition() const;

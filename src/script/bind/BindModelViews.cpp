@@ -110,8 +110,10 @@ void bindUIModel(bridge::ModuleBinder& root) {
         "graph, actName, modePos, modeScale, modelRotation, cameraPos, cameraScale, cameraRotation, act_complete_call, "
         "self, load_complete_call, load_self";
     root.klass<UIModel>("UIModel")
-        // A view made by the scripts: its stage and image, with no model until initRes.
-        .constructors("id, modelRes, graph, actName, modePos, modeScale, modelRotation, cameraPos, cameraScale, "
+        // A view made by the scripts, outside the manager's pool: placed by init(...) or at once
+        // from the init arguments; no model until initRes.
+        .constructors("id, modelRes", [](int32_t id, std::string modelRes) { return UIModel::create(id, std::move(modelRes), {}); },
+                      "id, modelRes, graph, actName, modePos, modeScale, modelRotation, cameraPos, cameraScale, "
                       "cameraRotation, act_complete_call, self, load_complete_call, load_self",
                       [](int32_t id, std::string modelRes, std::shared_ptr<UiGraph> graph, std::string actName,
                          vec3 modelPos, vec3 modelScale, vec3 modelRotation, vec3 cameraPos, vec3 cameraScale,

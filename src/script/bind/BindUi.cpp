@@ -100,6 +100,8 @@ void bindObjects(bridge::ModuleBinder& ui) {
         .property("touchable", [](UiObject& o) { return o.touchable; }, [](UiObject& o, bool v) { o.touchable = v; })
         .property("luaTable", [](UiObject& o) { return tableOf(o); }, [](UiObject& o, LuaTable t) { setTableOf(o, std::move(t)); })
         .property("numChildren", [](UiObject& o) { return static_cast<int>(o.numChildren()); })
+        .property("displayMaterial", [](UiObject& o) { return o.displayMaterial; },
+                  [](UiObject& o, std::shared_ptr<engine::Material> m) { o.displayMaterial = std::move(m); })
         .method("GetChild", "name", [](UiObject& o, std::string name) { return o.getChild(name); })
         .method("AddChild", "child", [](UiObject& o, std::shared_ptr<UiObject> child) { return o.addChild(child); });
     ui.klass<UiComponent, UiObject>("Component")
