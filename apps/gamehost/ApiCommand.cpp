@@ -1,4 +1,4 @@
-// gamehost api: lists the script API, or writes it as Lua language-server stubs.
+// gamehost api: lists the script API (as text or JSON), or writes it as Lua language-server stubs.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,7 +13,7 @@
 namespace gamehost {
 namespace {
 
-int listApi(const std::string& annotations) {
+int listApi(const std::string& annotations, bool json) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!annotations.empty() && fs::exists(annotations, ec) && !fs::is_directory(annotations, ec)) {
@@ -28,7 +28,10 @@ int listApi(const std::string& annotations) {
     const auto& api = bridge::ApiRegistry::instance();
     int status = 0;
     if (annotations.empty()) {
-        api.print(std::cout);
+        if (json)
+            api.printJson(std::cout);
+        else
+            api.print(std::cout);
     } else {
         try {
             for (const auto& file : api.writeAnnotations(annotations)) std::cout << file << "\n";
@@ -45,10 +48,12 @@ int listApi(const std::string& annotations) {
 
 Command apiCommand(CLI::App& app) {
     auto annotations = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
     auto* cli = app.add_subcommand("api", "list every class and member bound for the scripts");
     cli->add_option("--annotations", *annotations, "write Lua language-server stubs into DIR (docs/SCRIPT_API.md)")
         ->type_name("DIR");
-    return {cli, [annotations] { return listApi(*annotations); }};
+    cli->add_flag("--json", *json, "print the listing as JSON, for tools")->excludes("--annotations");
+    return {cli, [annotations, json] { return listApi(*annotations, *json); }};
 }
 
 }  // namespace gamehost

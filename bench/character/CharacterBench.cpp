@@ -28,6 +28,7 @@
 #include "engine/time/Player.h"
 #include "engine/time/Routines.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiObjects.h"
 #include "host/scene/SceneRuntime.h"
 #include "presentation/character/CharacterRuntime.h"
 #include "presentation/character/PartPool.h"
@@ -197,7 +198,8 @@ void BM_RedressFromPool(benchmark::State& state) {
 // Opening and hiding one pooled view with the same placeholder.
 void BM_ReopenPooledUIModel(benchmark::State& state) {
     Host& host = sharedHost();
-    auto graph = std::make_shared<presentation::GraphPlaceholder>(256.0f, 256.0f);
+    auto graph = engine::GameObject::create("graph")->addComponent<engine::ui::UiGraph>();
+    graph->width = graph->height = 256.0f;
     auto settings = [&] {
         presentation::UIModel::Settings s;
         s.graph = graph;
@@ -208,7 +210,7 @@ void BM_ReopenPooledUIModel(benchmark::State& state) {
     presentation::UIModelProxy::hide(view, false);
     int32_t tasksBefore = resource::AddressableMgr::nextTaskKey();
     size_t texturesBefore = presentation::UIModel::renderTexturesCreated();
-    size_t imagesBefore = presentation::ModelImage::createdCount();
+    size_t imagesBefore = presentation::UIModel::imagesCreated();
     bool same = true;
     for (auto _ : state) {
         auto again = presentation::UIModelProxy::show(kSkeleton, settings());
@@ -218,7 +220,7 @@ void BM_ReopenPooledUIModel(benchmark::State& state) {
     state.counters["same_view"] = same;
     state.counters["loads_after_first"] = resource::AddressableMgr::nextTaskKey() - tasksBefore;
     state.counters["textures_after_first"] = static_cast<double>(presentation::UIModel::renderTexturesCreated() - texturesBefore);
-    state.counters["images_after_first"] = static_cast<double>(presentation::ModelImage::createdCount() - imagesBefore);
+    state.counters["images_after_first"] = static_cast<double>(presentation::UIModel::imagesCreated() - imagesBefore);
     view->hide(true);
     host.settle();
 }

@@ -54,6 +54,10 @@ public:
     void setMember(const std::string& fullName, ApiMember member);
 
     void print(std::ostream& out) const;
+    // The same listing as one JSON object for tools (ApiJson.cpp): {"entries": [{"kind",
+    // "name", "base", "members": [{"kind", "name", "writable", "signatures": [{"params":
+    // [{"name", "type"}], "result"}]}]}]}, entries sorted by name.
+    void printJson(std::ostream& out) const;
     // Writes one annotation file per top-level module (and one for globals); returns the files.
     std::vector<std::string> writeAnnotations(const std::string& directory) const;
 

@@ -107,6 +107,24 @@ TEST_F(RigTest, TheFramingTransposerKeepsItsDistanceAndTheAimFacesTheTarget) {
     EXPECT_NEAR(glm::dot(camera->transform()->forward(), toTarget), 1, 1e-5);
 }
 
+TEST_F(RigTest, DampingCovers99PercentOfTheWayInItsTimePerAxis) {
+    auto camera = virtualCamera("vcam", 10, {0, 0, -10});
+    camera->follow = std::static_pointer_cast<Transform>(target->transform()->shared_from_this());
+    auto& body = camera->framingTransposer();
+    body.cameraDistance = 10;
+    frame();
+    ASSERT_NEAR(glm::distance(camera->transform()->position(), glm::vec3(0, 0, -10)), 0, 1e-4);
+
+    body.xDamping = 1;  // sideways only; the height follows at once
+    target->transform()->setPosition({10, 10, 0});
+    double start = Time::time();
+    while (Time::time() < start + 1.0 - 1e-9) frame(0.1);
+    glm::vec3 p = camera->transform()->position();
+    EXPECT_NEAR(p.x, 9.9f, 1e-3) << "99% of the way in the damping's time";
+    EXPECT_NEAR(p.y, 10, 1e-4);
+    EXPECT_NEAR(p.z, -10, 1e-4);
+}
+
 TEST_F(RigTest, TheColliderPullsTheCameraInFrontOfAnObstacle) {
     auto camera = virtualCamera("vcam", 10, {0, 2, -20});
     camera->lookAt = std::static_pointer_cast<Transform>(target->transform()->shared_from_this());

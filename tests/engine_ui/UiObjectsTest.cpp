@@ -2,6 +2,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevice.h"
 #include "engine/render/Texture2D.h"
@@ -151,4 +153,39 @@ TEST_F(UiObjectsTest, TimersRunOnceOrRepeatedlyOnTheUnscaledClock) {
     EXPECT_TRUE(UiTimers::exists(endless));
     UiTimers::remove(endless);
     EXPECT_EQ(UiTimers::count(), 0u);
+}
+
+TEST_F(UiObjectsTest, AGraphHoldsOneNativeImageAsItsChildAndLetsGoOfItWhenItIsTakenOutOrDisposed) {
+    auto main = createObject("Main", "Main");
+    auto graph = std::dynamic_pointer_cast<UiGraph>(main->getChild("model"));
+    ASSERT_TRUE(graph);
+    auto texture = std::make_shared<engine::Texture2D>("pixels", 8, 4, std::vector<uint8_t>(8 * 4 * 4));
+    auto makeImage = [&] {
+        auto image = engine::GameObject::create("native")->addComponent<UiImage>();
+        image->x = 5;
+        image->setTexture(std::make_shared<UiTexture>(texture));
+        return image;
+    };
+    auto first = makeImage(), second = makeImage();
+    EXPECT_EQ(first->texture(), texture) << "a wrapped texture is what the image shows";
+
+    graph->setNativeObject(first);
+    EXPECT_EQ(first->transform()->parent(), graph->transform());
+    EXPECT_EQ(first->stagePosition(), glm::vec2(240, 500)) << "at the graph's corner";
+    graph->setNativeObject(second);  // one at a time
+    EXPECT_EQ(graph->numChildren(), 1u);
+    EXPECT_EQ(first->transform()->parent(), nullptr);
+
+    second->removeFromParent();
+    EXPECT_EQ(graph->nativeObject, nullptr);
+    graph->setNativeObject(first);
+    auto wrapper = first->textureWrapper();
+    first->dispose();
+    EXPECT_TRUE(first->isDisposed());
+    EXPECT_EQ(graph->nativeObject, nullptr);
+    EXPECT_EQ(graph->numChildren(), 0u);
+    EXPECT_EQ(wrapper->nativeTexture(), nullptr) << "the wrapper lets go of the texture";
+    EXPECT_EQ(first->texture(), nullptr);
+    graph->setNativeObject(first);
+    EXPECT_EQ(graph->nativeObject, nullptr) << "a disposed image is not shown again";
 }

@@ -17,6 +17,7 @@
 #include "engine/render/RenderComponentTypes.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Routines.h"
+#include "engine/ui/UiObjects.h"
 #include "engine/web/FakeWebTransport.h"
 #include "engine/web/WebRequests.h"
 #include "host/scene/SceneRuntime.h"
@@ -75,6 +76,14 @@ protected:
     // A template instance loaded synchronously, as a skeleton is handed to a character.
     std::shared_ptr<resource::AutoRes> instance(const std::string& address) {
         return resource::AddressableMgr::loadAsset1(address);
+    }
+
+    // A UI graph placeholder of that size, on its own object.
+    static std::shared_ptr<engine::ui::UiGraph> makeGraph(float width, float height) {
+        auto graph = engine::GameObject::create("graph")->addComponent<engine::ui::UiGraph>();
+        graph->width = width;
+        graph->height = height;
+        return graph;
     }
 
     // Handles made and not yet released (the release pass runs each frame).

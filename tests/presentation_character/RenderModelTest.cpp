@@ -28,7 +28,7 @@ protected:
     bool arrived(const std::shared_ptr<RenderModel>& view) {
         return runUntil([&] { return view->getskinobj() != nullptr; });
     }
-    std::shared_ptr<GraphPlaceholder> graph = std::make_shared<GraphPlaceholder>(320.9f, 240.0f);
+    std::shared_ptr<engine::ui::UiGraph> graph = makeGraph(320.9f, 240.0f);
 };
 
 TEST_F(RenderModelTest, AViewHasAnOrthographicCameraOnTheModelLayersIntoATemporaryTexture) {
@@ -51,11 +51,17 @@ TEST_F(RenderModelTest, AViewHasAnOrthographicCameraOnTheModelLayersIntoATempora
     EXPECT_EQ(texture->height(), 240);
     EXPECT_EQ(texture->depth(), 24);
     EXPECT_EQ(texture->format(), engine::TextureFormat::ARGB32);
-    EXPECT_EQ(graph->nativeObject(), view->image());
+    ASSERT_EQ(graph->nativeObject, view->image());
+    EXPECT_EQ(view->image()->texture(), texture);
+    EXPECT_EQ(view->image()->transform()->parent(), graph->transform());
+    EXPECT_FLOAT_EQ(view->image()->width, 320.9f);
+    view->hide();
+    EXPECT_FALSE(view->image()->visible);
 
     view->dispose();
     EXPECT_TRUE(view->IsDispose());
-    EXPECT_EQ(graph->nativeObject(), nullptr);
+    EXPECT_EQ(graph->nativeObject, nullptr);
+    EXPECT_EQ(graph->numChildren(), 0u);
     EXPECT_EQ(engine::RenderTexturePool::getTemporary(320, 240, 24), texture);  // given back
     EXPECT_EQ(make()->modelRoot()->transform()->localPosition(), glm::vec3(200, 8000, 0));
 }

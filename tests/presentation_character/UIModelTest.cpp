@@ -32,7 +32,7 @@ class UIModelTest : public CharacterTest {
 protected:
     UIModelTest() { installModelActions(); }
 
-    UIModel::Settings settings(std::shared_ptr<GraphPlaceholder> graph, std::string act = "idle") {
+    UIModel::Settings settings(std::shared_ptr<engine::ui::UiGraph> graph, std::string act = "idle") {
         UIModel::Settings s;
         s.graph = std::move(graph);
         s.actName = std::move(act);
@@ -51,7 +51,7 @@ protected:
     }
     ModelActions& animatorOf(const UIModel& view) { return *view.renderModel->getComponent<ModelActions>(); }
 
-    std::shared_ptr<GraphPlaceholder> graph = std::make_shared<GraphPlaceholder>(200.7f, 100.2f);
+    std::shared_ptr<engine::ui::UiGraph> graph = makeGraph(200.7f, 100.2f);
     int loadCompletes = 0;
     std::shared_ptr<engine::GameObject> loadedModel;
 };
@@ -80,9 +80,12 @@ TEST_F(UIModelTest, AViewStandsInItsOwnStageAndRendersIntoATextureOfThePlacehold
     EXPECT_EQ(texture->antiAliasing(), 1);
     EXPECT_EQ(texture->filterMode(), engine::FilterMode::Bilinear);
 
-    EXPECT_EQ(graph->nativeObject(), view->image());
-    EXPECT_EQ(view->image()->texture(), texture);
-    EXPECT_EQ(view->image()->material()->shaderName(), "Custom/UIModel_Effect");
+    ASSERT_EQ(graph->nativeObject, view->image());
+    EXPECT_EQ(view->image()->transform()->parent(), graph->transform());
+    EXPECT_EQ(view->image()->textureWrapper()->nativeTexture(), texture);
+    EXPECT_EQ(view->image()->customMaterial->shaderName(), "Custom/UIModel_Effect");
+    EXPECT_FLOAT_EQ(view->image()->width, 200.7f);
+    EXPECT_FLOAT_EQ(view->image()->height, 100.2f);
 
     EXPECT_EQ(loadCompletes, 1);
     EXPECT_EQ(loadedModel, view->renderModel);
@@ -112,36 +115,39 @@ TEST_F(UIModelTest, AnActionEndsAfterItsClipAndAPendingTimerIsNotRestarted) {
 TEST_F(UIModelTest, GreyingSwitchesTheImagesKeyword) {
     auto view = shown(settings(graph));
     view->grayed(true);
-    EXPECT_TRUE(view->image()->material()->isKeywordEnabled("MODEL_GRAYED"));
+    EXPECT_TRUE(view->image()->customMaterial->isKeywordEnabled("MODEL_GRAYED"));
     view->grayed(false);
-    EXPECT_FALSE(view->image()->material()->isKeywordEnabled("MODEL_GRAYED"));
+    EXPECT_FALSE(view->image()->customMaterial->isKeywordEnabled("MODEL_GRAYED"));
     view->SetUIEffect();
-    EXPECT_EQ(view->image()->blendMode, BlendMode::Add);
+    EXPECT_EQ(view->image()->blendMode, engine::ui::BlendMode::Add);
 }
 
 TEST_F(UIModelTest, AHiddenViewIsReusedWithoutLoadTextureOrImageAndTheEleventhIsDisposed) {
     auto first = shown(settings(graph));
     UIModelProxy::hide(first, false);
     EXPECT_FALSE(first->root->activeSelf());
-    EXPECT_EQ(graph->nativeObject(), nullptr);
-    size_t textures = UIModel::renderTexturesCreated(), images = ModelImage::createdCount();
+    EXPECT_EQ(graph->nativeObject, nullptr);
+    EXPECT_EQ(graph->numChildren(), 0u);
+    size_t textures = UIModel::renderTexturesCreated(), images = UIModel::imagesCreated();
 
     auto again = UIModelProxy::show(kHero, settings(graph));
     EXPECT_EQ(again, first);
     EXPECT_TRUE(first->root->activeSelf());
-    EXPECT_EQ(graph->nativeObject(), first->image());
+    EXPECT_EQ(graph->nativeObject, first->image());
     EXPECT_EQ(UIModel::renderTexturesCreated(), textures);
-    EXPECT_EQ(ModelImage::createdCount(), images);
+    EXPECT_EQ(UIModel::imagesCreated(), images);
     auto second = shown(settings(graph));  // the pool is empty again: a new view
     EXPECT_NE(second, first);
     EXPECT_EQ(loadCompletes, 2);
     EXPECT_EQ(second->root->transform()->localPosition(), glm::vec3(20, 0, 0));
 
     // A placeholder of another size makes a new texture.
-    auto wide = std::make_shared<GraphPlaceholder>(300.0f, 100.0f);
+    auto wide = makeGraph(300.0f, 100.0f);
     UIModelProxy::hide(first, false);
     auto resized = UIModelProxy::show(kHero, settings(wide));
     EXPECT_EQ(resized->renderTexture()->width(), 300);
+    EXPECT_EQ(resized->image()->texture(), resized->renderTexture());
+    EXPECT_EQ(graph->nativeObject, second->image());  // the first view's old image went with its placeholder
     EXPECT_EQ(UIModel::renderTexturesCreated(), textures + 2);  // the second view's and this one
     UIModelProxy::hide(resized, true);
     UIModelProxy::hide(second, true);
@@ -154,6 +160,16 @@ TEST_F(UIModelTest, AHiddenViewIsReusedWithoutLoadTextureOrImageAndTheEleventhIs
     EXPECT_TRUE(views.back()->isDisposed());
     EXPECT_EQ(views.back()->root, nullptr);
     EXPECT_FALSE(views[9]->isDisposed());
+}
+
+TEST_F(UIModelTest, APooledViewDisposedByTheScriptsIsNotReused) {
+    auto first = shown(settings(graph));
+    UIModelProxy::hide(first, false);
+    first->hide(true);
+    auto next = shown(settings(graph));
+    EXPECT_NE(next, first);
+    EXPECT_EQ(graph->nativeObject, next->image());
+    EXPECT_EQ(next->renderTexture()->width(), 200);
 }
 
 TEST_F(UIModelTest, ItemChildrenAttachWithTheirPlacementAndCallbackAndReportUnknownPositions) {
@@ -226,7 +242,7 @@ TEST_F(UIModelTest, AChildAskedForAgainWhileLoadingLoadsOnceAndTakesTheLastPlace
 }
 
 TEST_F(UIModelTest, APlaceholderOfSizeZeroIsLoggedAndDrawsNothing) {
-    auto empty = std::make_shared<GraphPlaceholder>(0.0f, 0.0f);
+    auto empty = makeGraph(0.0f, 0.0f);
     auto view = shown(settings(empty));
     EXPECT_EQ(log.count("UIModel 1: the placeholder is 0 x 0; the model is not drawn"), 1u);
     EXPECT_FALSE(view->renderTexture()->isCreated());

@@ -136,6 +136,13 @@ bool GameObject::acceptsComponents() const {
     return true;
 }
 
+std::shared_ptr<Component> GameObject::addComponentCopy(const Component& original) {
+    if (!acceptsComponents()) return nullptr;
+    auto copy = original.clone();
+    if (copy) attachComponent(copy);
+    return copy;
+}
+
 void GameObject::attachComponent(const std::shared_ptr<Component>& component) {
     component->gameObject_ = std::static_pointer_cast<GameObject>(shared_from_this());
     component->Object::setName(name());

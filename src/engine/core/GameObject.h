@@ -61,6 +61,10 @@ public:
         return component;
     }
 
+    // A copy of `original` (its clone) added to this object; null when the component's type
+    // cannot be copied (it has no clone) or this object takes no components.
+    std::shared_ptr<Component> addComponentCopy(const Component& original);
+
     template <class T>
     std::shared_ptr<T> getComponent() const {
         for (const auto& component : components_)

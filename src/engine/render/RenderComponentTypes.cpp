@@ -193,6 +193,16 @@ void registerRenderComponentTypes() {
             if (!offset) return false;
             camera.framingTransposer().trackedObjectOffset = *offset;
             return true;
+        })
+        .property("damping", [](VirtualCamera& camera, const PropertyValue& value) {
+            // x, y and z damping in seconds.
+            auto damping = propertyAs<glm::vec3>(value);
+            if (!damping || glm::any(glm::lessThan(*damping, glm::vec3(0.0f)))) return false;
+            auto& body = camera.framingTransposer();
+            body.xDamping = damping->x;
+            body.yDamping = damping->y;
+            body.zDamping = damping->z;
+            return true;
         });
     ComponentTypes::define<RigBrain>("RigBrain")
         .property("blendTime", &RigBrain::blendTime)

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 
@@ -38,6 +39,7 @@ struct RenderState {
     std::map<std::string, float, std::less<>> globalFloats;
     std::vector<Camera*> cameras;  // enabled, live: removed in onDisable
     RenderSettingsValues settings;
+    std::vector<DebugRay> debugRays;
 
     static RenderState& current();
     static RenderState* find();

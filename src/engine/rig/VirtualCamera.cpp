@@ -1,11 +1,13 @@
 #include "engine/rig/VirtualCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/rig/Aim.h"
 #include "engine/rig/ObjectPath.h"
 #include "engine/rig/RigState.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 namespace {
@@ -13,13 +15,27 @@ std::shared_ptr<Transform> live(const std::weak_ptr<Transform>& target) {
     auto t = target.lock();
     return t && !t->isDestroyed() ? t : nullptr;
 }
+
+// The share of the remaining way covered in `dt` seconds: 99% in `damping` seconds.
+float dampedShare(float damping, float dt) {
+    if (!(damping > 0.0f)) return 1.0f;
+    return 1.0f - std::pow(0.01f, std::max(dt, 0.0f) / damping);
+}
 }  // namespace
 
 void FramingTransposer::place(const VirtualCamera& camera, CameraPose& pose) const {
     auto follow = live(camera.follow);
     if (!follow) return;
     glm::vec3 forward = pose.rotation * glm::vec3(0, 0, 1);
-    pose.position = follow->position() + trackedObjectOffset - forward * cameraDistance;
+    glm::vec3 wanted = follow->position() + trackedObjectOffset - forward * cameraDistance;
+    if (xDamping <= 0 && yDamping <= 0 && zDamping <= 0) {
+        pose.position = wanted;
+        return;
+    }
+    float dt = static_cast<float>(Time::deltaTime());
+    glm::vec3 local = glm::inverse(pose.rotation) * (wanted - pose.position);
+    local *= glm::vec3(dampedShare(xDamping, dt), dampedShare(yDamping, dt), dampedShare(zDamping, dt));
+    pose.position += pose.rotation * local;
 }
 
 std::shared_ptr<Component> VirtualCamera::clone() const {

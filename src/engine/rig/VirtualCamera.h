@@ -35,7 +35,8 @@ public:
     virtual std::unique_ptr<RigBody> copy() const = 0;
 };
 
-// Keeps the follow target (plus an offset) at `cameraDistance` along the camera's forward.
+// Keeps the follow target (plus an offset) at `cameraDistance` along the camera's forward,
+// approaching that place with the damping of each axis over the frame's time.
 class FramingTransposer final : public RigBody {
 public:
     const char* typeName() const override { return "FramingTransposer"; }
@@ -44,6 +45,9 @@ public:
 
     float cameraDistance = 10;
     glm::vec3 trackedObjectOffset{0.0f};
+    // Per-axis damping along the camera's own axes: the seconds in which the camera covers
+    // 99% of the way to where the body wants it. 0 follows at once.
+    float xDamping = 0, yDamping = 0, zDamping = 0;
 };
 
 // Adjusts a computed pose (obstacle avoidance); an enabled extension joins the virtual

@@ -1,5 +1,6 @@
 #include "engine/ui/UiObjects.h"
 
+#include "engine/core/Destroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiToolkit.h"
 
@@ -45,7 +46,15 @@ bool UiObject::addChild(const std::shared_ptr<UiObject>& child) {
     return child->transform()->setParent(transform(), false);
 }
 
+void UiObject::removeFromParent() {
+    UiObject* parent = parentObject(*this);
+    if (!parent) return;
+    if (auto* graph = dynamic_cast<UiGraph*>(parent); graph && graph->nativeObject.get() == this) graph->nativeObject.reset();
+    transform()->setParent(nullptr, false);
+}
+
 std::shared_ptr<Texture> UiImage::texture() const {
+    if (wrapper_) return wrapper_->nativeTexture();
     if (!texture_ && !item_.empty())
         if (auto package = package_.lock())
             if (PackageItem* item = package->getItem(item_)) texture_ = package->textureOf(*item);
@@ -57,6 +66,28 @@ void UiImage::setPackageImage(const std::shared_ptr<UiPackage>& package, std::st
     package_ = package;
     item_ = std::move(item);
     texture();
+}
+
+void UiImage::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    if (wrapper_) wrapper_->dispose();
+    wrapper_.reset();
+    texture_.reset();
+    customMaterial.reset();
+    removeFromParent();
+    if (auto object = gameObject(); object && !object->isDestroyed()) destroy(object);
+}
+
+void UiGraph::setNativeObject(std::shared_ptr<UiImage> image) {
+    if (image == nativeObject) return;
+    if (nativeObject && parentObject(*nativeObject) == this) nativeObject->removeFromParent();
+    nativeObject.reset();
+    if (!image || image->isDisposed() || image->isDestroyed()) return;
+    image->removeFromParent();
+    if (!addChild(image)) return;
+    image->x = image->y = 0;
+    nativeObject = std::move(image);
 }
 
 void UiButton::click() {

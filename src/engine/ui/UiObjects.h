@@ -17,6 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
 namespace engine::ui {
@@ -31,6 +32,8 @@ public:
     bool visible = true;
     bool touchable = true;
     std::shared_ptr<void> scriptTable;
+    // The material the object is drawn through; null: the toolkit's default.
+    std::shared_ptr<Material> displayMaterial;
 
     // The position of the top-left corner on the stage (the sum of the parents' positions).
     glm::vec2 stagePosition() const;
@@ -41,6 +44,8 @@ public:
     size_t numChildren() const;
     // Puts `child` under this object, last; null or itself is refused.
     bool addChild(const std::shared_ptr<UiObject>& child);
+    // Takes this object out of its parent (a graph showing it lets go of it).
+    void removeFromParent();
 };
 
 // A tree of objects built from a package's component.
@@ -51,23 +56,49 @@ public:
     std::string componentName;
 };
 
-// Shows a texture: one given, or a package's image, taken once it has loaded. The material
-// and the shader are names until materials exist.
+// A texture as images show it, wrapping a native one (a render texture a host view draws
+// into). Disposing the wrapper lets go of the native texture; its maker releases it.
+class UiTexture {
+public:
+    explicit UiTexture(std::shared_ptr<Texture> native) : native_(std::move(native)) {}
+    const std::shared_ptr<Texture>& nativeTexture() const { return native_; }
+    void dispose() { native_.reset(); }
+
+private:
+    std::shared_ptr<Texture> native_;
+};
+
+enum class BlendMode { Normal, Add, PremultipliedAlpha };
+
+// Shows a texture: a wrapped one, one given, or a package's image, taken once it has
+// loaded. `material` and `shader` name the package's choice; a host's own material (a model
+// view's effect) is drawn in place of them.
 class UiImage final : public UiObject {
 public:
     const char* typeName() const override { return "UiImage"; }
     std::shared_ptr<Texture> texture() const;
     void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    void setTexture(std::shared_ptr<UiTexture> wrapper) { wrapper_ = std::move(wrapper); }
+    const std::shared_ptr<UiTexture>& textureWrapper() const { return wrapper_; }
     // The image `item` of `package` (its load starts on first need).
     void setPackageImage(const std::shared_ptr<UiPackage>& package, std::string item);
     std::string material;
     std::string shader;
+    std::shared_ptr<Material> customMaterial;
+    BlendMode blendMode = BlendMode::Normal;
     bool grayed = false;
+
+    // Disposes the texture wrapper, drops the material, leaves the parent and destroys the
+    // image's object; the image shows nothing afterwards.
+    void dispose();
+    bool isDisposed() const { return disposed_; }
 
 private:
     mutable std::shared_ptr<Texture> texture_;
+    std::shared_ptr<UiTexture> wrapper_;
     std::weak_ptr<UiPackage> package_;
     std::string item_;
+    bool disposed_ = false;
 };
 
 class UiText final : public UiObject {
@@ -89,12 +120,14 @@ public:
     void click();
 };
 
-// A placeholder: the host puts a display object of its own into it (a 3D model's image).
+// A placeholder: the host puts a display object of its own into it (a 3D model's image),
+// which becomes the graph's child at its top-left corner; one at a time.
 class UiGraph final : public UiObject {
 public:
     const char* typeName() const override { return "UiGraph"; }
     std::shared_ptr<UiImage> nativeObject;
-    void setNativeObject(std::shared_ptr<UiImage> image) { nativeObject = std::move(image); }
+    // None takes the current one out.
+    void setNativeObject(std::shared_ptr<UiImage> image);
 };
 
 // Shows the image an address names: "ui://<package>/<item>".

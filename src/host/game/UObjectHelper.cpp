@@ -1,8 +1,11 @@
 #include "host/game/UObjectHelper.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/Destroy.h"
+#include "engine/core/Instantiate.h"
+#include "engine/scene/Scenes.h"
 
 namespace host {
 namespace {
@@ -126,6 +129,64 @@ void UObjectHelper::SetLayer(const std::shared_ptr<engine::Object>& object, int 
         return;
     }
     visit(go->transform(), [layer](Transform* t) { t->gameObject()->setLayer(layer); });
+}
+
+UObjectHelper::GameObjectPtr UObjectHelper::Clone(const std::shared_ptr<engine::Object>& object,
+                                                  const std::shared_ptr<engine::Object>& parent) {
+    GameObject* go = objectOf(object);
+    return go ? engine::instantiate(*go, GetTransform(parent)) : nullptr;
+}
+
+void UObjectHelper::Visit(const std::shared_ptr<engine::Object>& object,
+                          const std::function<void(engine::GameObject&)>& f) {
+    GameObject* go = objectOf(object);
+    if (!go) return;
+    // The tree as it is now: a visit that adds or removes children does not change the walk.
+    std::vector<GameObjectPtr> nodes;
+    visit(go->transform(), [&nodes](Transform* t) { nodes.push_back(t->gameObject()); });
+    for (const auto& node : nodes)
+        if (!node->isDestroyed()) f(*node);
+}
+
+bool UObjectHelper::IsAsset(const std::shared_ptr<engine::Object>& object) {
+    GameObject* go = objectOf(object);
+    return go && !go->scene().isValid();
+}
+
+std::string UObjectHelper::MakeUniqueName(const std::shared_ptr<engine::Object>& parent, const std::string& name) {
+    std::vector<std::string> taken;
+    if (Transform* p = GetTransform(parent)) {
+        for (Transform* child : p->children()) taken.push_back(child->gameObject()->name());
+    } else {
+        for (const auto& root : engine::Scenes::activeScene().rootGameObjects()) taken.push_back(root->name());
+    }
+    auto free = [&taken](const std::string& candidate) {
+        return std::find(taken.begin(), taken.end(), candidate) == taken.end();
+    };
+    if (free(name)) return name;
+    for (size_t n = 1;; ++n) {
+        std::string candidate = name + " (" + std::to_string(n) + ")";
+        if (free(candidate)) return candidate;
+    }
+}
+
+std::shared_ptr<engine::Component> UObjectHelper::CopyComponent(const std::shared_ptr<engine::Component>& component,
+                                                                const std::shared_ptr<engine::Object>& target) {
+    GameObject* go = objectOf(target);
+    if (!go || engine::isNull(component.get())) return nullptr;
+    return go->addComponentCopy(*component);
+}
+
+engine::Transform* UObjectHelper::TempTransform() {
+    // Held by its scene (it survives scene loads); the weak handle only finds it again.
+    static std::weak_ptr<GameObject> temp;
+    auto live = temp.lock();
+    if (engine::isNull(live.get())) {
+        live = GameObject::create("UObjectHelper.TempTransform");
+        engine::dontDestroyOnLoad(*live);
+        temp = live;
+    }
+    return live->transform();
 }
 
 bool UObjectHelper::IsNull(const std::shared_ptr<engine::Object>& object) { return engine::isNull(object); }

@@ -1,5 +1,6 @@
 #pragma once
 // Engine-object conveniences for the scripts and the host.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,22 @@ public:
     static void SetLayer(const std::shared_ptr<engine::Object>& object, int layer, bool recursive);
 
     // True for a null or destroyed object: how scripts test a destroyed object.
+    // A copy of the object's tree under `parent` (a root when none); null for none.
+    static GameObjectPtr Clone(const std::shared_ptr<engine::Object>& object, const std::shared_ptr<engine::Object>& parent);
+    // Calls `visit` for the object and then each descendant, depth first.
+    static void Visit(const std::shared_ptr<engine::Object>& object, const std::function<void(engine::GameObject&)>& visit);
+    // An object in no scene: a template that content instantiates from, not a scene object.
+    static bool IsAsset(const std::shared_ptr<engine::Object>& object);
+    // `name`, or "name (1)", "name (2)", ... : the first that no child of `parent` has (no
+    // parent: any root of the active scene).
+    static std::string MakeUniqueName(const std::shared_ptr<engine::Object>& parent, const std::string& name);
+    // A copy of `component` added to the object; null when none or it cannot be copied.
+    static std::shared_ptr<engine::Component> CopyComponent(const std::shared_ptr<engine::Component>& component,
+                                                            const std::shared_ptr<engine::Object>& target);
+    // A transform for temporary sums, shared by every caller; made again after a scene
+    // change destroyed it. Survives scene loads.
+    static engine::Transform* TempTransform();
+
     static bool IsNull(const std::shared_ptr<engine::Object>& object);
 };
 

@@ -53,4 +53,18 @@ void SetNotTimeScale(engine::Transform* trans, bool b, float speed) {
     for (int i = 0; i < trans->childCount(); ++i) SetNotTimeScale(trans->child(i), b, speed);
 }
 
+std::shared_ptr<engine::ui::UiImage> makeModelImage(const std::shared_ptr<engine::Texture>& texture,
+                                                    const engine::ui::UiGraph* graph,
+                                                    std::shared_ptr<engine::Material> material) {
+    auto image = engine::GameObject::create("ModelImage")->addComponent<engine::ui::UiImage>();
+    image->setTexture(std::make_shared<engine::ui::UiTexture>(texture));
+    image->customMaterial = std::move(material);
+    image->touchable = false;
+    if (graph) {
+        image->width = graph->width;
+        image->height = graph->height;
+    }
+    return image;
+}
+
 }  // namespace presentation

@@ -4,7 +4,6 @@
 
 namespace presentation::parts {
 
-engine::OwnedPart modelTimers();
 engine::OwnedPart uiModels();
 
 }  // namespace presentation::parts

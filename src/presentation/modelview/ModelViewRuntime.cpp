@@ -4,9 +4,8 @@
 
 namespace presentation {
 
-// The pooled views go before the timers that may name them.
+// The views' end timers are the UI toolkit's, kept by the engine's owner below this one.
 ModelViewRuntime::ModelViewRuntime() {
-    parts_.add(parts::modelTimers());
     parts_.add(parts::uiModels());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The owner of the model views' state: their timers and the pooled UI model views. Created
-// after presentation::CharacterRuntime (views dress characters) and destroyed before it.
+// The owner of the model views' state: the pooled UI model views (their end timers are the
+// UI toolkit's, kept by engine::EngineRuntime). Created after presentation::CharacterRuntime
+// (views dress characters) and destroyed before it.
 #include "engine/core/Owned.h"
 
 namespace presentation {

@@ -56,7 +56,7 @@ int RenderModel::uiModelLayer() { return ModelLayers::uiModel(); }
 int RenderModel::trap() { return ModelLayers::trap(); }
 void RenderModel::setLastId(int32_t id) { lastId = id; }
 
-std::shared_ptr<RenderModel> RenderModel::create(std::shared_ptr<GraphPlaceholder> gGraph, const glm::vec3& modelPos,
+std::shared_ptr<RenderModel> RenderModel::create(std::shared_ptr<engine::ui::UiGraph> gGraph, const glm::vec3& modelPos,
                                                  const glm::vec3& modelRota, const glm::vec3& modelScale,
                                                  const glm::vec3& cameraPos, const glm::vec3& cameraRota,
                                                  int32_t rotatMode) {
@@ -100,8 +100,8 @@ void RenderModel::construct() {
     cameraObject->transform()->setLocalPosition(_cameralPosition);
     ModelLayers::setLayerRecursively(*_modelRoot, uiModelLayer());
 
-    int32_t width = _gGraph ? static_cast<int32_t>(_gGraph->width()) : 0;
-    int32_t height = _gGraph ? static_cast<int32_t>(_gGraph->height()) : 0;
+    int32_t width = _gGraph ? static_cast<int32_t>(_gGraph->width) : 0;
+    int32_t height = _gGraph ? static_cast<int32_t>(_gGraph->height) : 0;
     if (width <= 0 || height <= 0)
         engine::Log::warning("RenderModel " + std::to_string(_modelId) + ": the placeholder is " + std::to_string(width) +
                              " x " + std::to_string(height) + "; the model is not drawn");
@@ -110,7 +110,7 @@ void RenderModel::construct() {
     _camera->clearFlags = engine::CameraClearFlags::SolidColor;
     _camera->backgroundColor = {0, 0, 0, 0};
 
-    _image = std::make_shared<ModelImage>(_renderTexture, nullptr);
+    _image = makeModelImage(_renderTexture, _gGraph.get(), nullptr);
     if (_gGraph) _gGraph->setNativeObject(_image);
     _camera->orthographic = true;
     _camera->orthographicSize = 3.5f;
@@ -242,7 +242,7 @@ bool RenderModel::ShowHideWeapon(bool isShow) {
 }
 
 void RenderModel::SetUIEffect() {
-    if (_image) _image->blendMode = BlendMode::PremultipliedAlpha;
+    if (_image) _image->blendMode = engine::ui::BlendMode::PremultipliedAlpha;
 }
 
 void RenderModel::setItemChild(const std::string& path, const std::string& partPos, const glm::vec3& localPos,
@@ -268,7 +268,7 @@ void RenderModel::dispose() {
     _autoRes.reset();
     if (weaponAuto) weaponAuto->Dispose();
     weaponAuto.reset();
-    if (_image) _image->removeFromParent();
+    if (_image) _image->dispose();
     _image.reset();
     engine::RenderTexturePool::releaseTemporary(_renderTexture);
     _renderTexture.reset();

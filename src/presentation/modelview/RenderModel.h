@@ -21,7 +21,7 @@
 #include "presentation/character/SkinData.h"
 #include "presentation/modelview/ItemChildren.h"
 #include "presentation/modelview/ModelAnimation.h"
-#include "presentation/modelview/ModelImage.h"
+#include "engine/ui/UiObjects.h"
 
 namespace presentation {
 
@@ -29,7 +29,7 @@ class RenderModel : public std::enable_shared_from_this<RenderModel> {
 public:
     static constexpr int32_t kFirstId = 1000000000;
 
-    static std::shared_ptr<RenderModel> create(std::shared_ptr<GraphPlaceholder> gGraph, const glm::vec3& modelPos,
+    static std::shared_ptr<RenderModel> create(std::shared_ptr<engine::ui::UiGraph> gGraph, const glm::vec3& modelPos,
                                                const glm::vec3& modelRota, const glm::vec3& modelScale,
                                                const glm::vec3& cameraPos, const glm::vec3& cameraRota,
                                                int32_t rotatMode);
@@ -60,7 +60,7 @@ public:
 
     int32_t modelId() const { return _modelId; }
     const std::shared_ptr<engine::RenderTexture>& renderTexture() const { return _renderTexture; }
-    const std::shared_ptr<ModelImage>& image() const { return _image; }
+    const std::shared_ptr<engine::ui::UiImage>& image() const { return _image; }
     const std::shared_ptr<engine::Camera>& camera() const { return _camera; }
     const std::shared_ptr<engine::GameObject>& modelRoot() const { return _modelRoot; }
     bool isHidden() const { return _isHide; }
@@ -80,10 +80,10 @@ private:
     void loadComplete(const std::shared_ptr<resource::AutoRes>& handle);
     SkinData& waiting(const std::string& part);
 
-    std::shared_ptr<GraphPlaceholder> _gGraph;
+    std::shared_ptr<engine::ui::UiGraph> _gGraph;
     int32_t _modelId = 0;
     std::shared_ptr<engine::RenderTexture> _renderTexture;
-    std::shared_ptr<ModelImage> _image;
+    std::shared_ptr<engine::ui::UiImage> _image;
     glm::vec3 _modelScale{1.0f}, _modelRotation{0.0f}, _modelPosition{0.0f};
     glm::vec3 _cameralRotation{0.0f}, _cameralPosition{0.0f};
     std::shared_ptr<resource::AutoRes> _autoRes;

@@ -6,10 +6,11 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/UiTimers.h"
+#include "engine/ui/UiToolkit.h"
 #include "presentation/character/LauncherObject.h"
 #include "presentation/character/ModelLayers.h"
 #include "presentation/character/PartPool.h"
-#include "presentation/modelview/ModelTimers.h"
 #include "presentation/modelview/ModelViewCommon.h"
 #include "presentation/modelview/UIModelState.h"
 #include "resource/loader/AddressableMgr.h"
@@ -34,11 +35,18 @@ engine::Transform* modelObjectsTransform() {
 
 bool alive(const std::shared_ptr<engine::GameObject>& object) { return object && !object->isDestroyed(); }
 
+// The toolkit goes after the views; a view let go of later has no timer left to remove.
+void removeTimer(int64_t& id) {
+    if (id && engine::ui::UiToolkit::running()) engine::ui::UiTimers::remove(id);
+    id = 0;
+}
+
 }  // namespace
 
 void UIModel::setBoneFunctionSource(std::function<BoneFunctions()> source) { boneFunctionSource() = std::move(source); }
 
 size_t UIModel::renderTexturesCreated() { return UIModelState::current().renderTexturesCreated; }
+size_t UIModel::imagesCreated() { return UIModelState::current().imagesCreated; }
 
 std::shared_ptr<UIModel> UIModel::create(int32_t id, std::string modelRes, Settings settings) {
     std::shared_ptr<UIModel> view(new UIModel());
@@ -84,15 +92,24 @@ void UIModel::init(Settings settings) {
     actCompleteCall_ = std::move(settings.actComplete);
     loadCompleteCall_ = std::move(settings.loadComplete);
     actName_ = settings.actName;
-    width_ = settings.graph ? static_cast<int32_t>(settings.graph->width()) : 0;
-    height_ = settings.graph ? static_cast<int32_t>(settings.graph->height()) : 0;
+    width_ = settings.graph ? static_cast<int32_t>(settings.graph->width) : 0;
+    height_ = settings.graph ? static_cast<int32_t>(settings.graph->height) : 0;
     if (width_ <= 0 || height_ <= 0)
         engine::Log::warning("UIModel " + std::to_string(id) + ": the placeholder is " + std::to_string(width_) + " x " +
                              std::to_string(height_) + "; the model is not drawn");
     if (!_renderTexture || _renderTexture->width() != width_ || _renderTexture->height() != height_)
         createRenderTexture();
-    if (settings.graph != gGraph_ || !image_) createImage();
-    if (settings.graph) settings.graph->setNativeObject(image_);
+    // An image destroyed with a placeholder's tree is made again; one of a texture made
+    // again for a new size wraps the new one.
+    if (settings.graph != gGraph_ || !image_ || image_->isDisposed() || image_->isDestroyed())
+        createImage();
+    else if (image_->texture() != _renderTexture)
+        image_->setTexture(std::make_shared<engine::ui::UiTexture>(_renderTexture));
+    if (settings.graph) {
+        image_->width = settings.graph->width;
+        image_->height = settings.graph->height;
+        settings.graph->setNativeObject(image_);
+    }
     gGraph_ = std::move(settings.graph);
     updateTrans();
     if (alive(root) && !root->activeSelf()) root->setActive(true);
@@ -110,13 +127,11 @@ void UIModel::createRenderTexture() {
 }
 
 void UIModel::createImage() {
-    if (image_) {
-        image_->removeFromParent();
-        image_->dispose();
-    }
+    if (image_) image_->dispose();
     auto material = std::make_shared<engine::Material>(engine::Shader::findOrAdd(effectShader));
-    image_ = std::make_shared<ModelImage>(_renderTexture, std::move(material));
-    if (grayyed_) image_->material()->enableKeyword(grayedKeyword);
+    image_ = makeModelImage(_renderTexture, nullptr, std::move(material));
+    ++UIModelState::current().imagesCreated;
+    if (grayyed_) image_->customMaterial->enableKeyword(grayedKeyword);
 }
 
 void UIModel::updateTrans() {
@@ -162,9 +177,9 @@ void UIModel::play(const std::string& actName, float speed, ActionCallback actCo
     animator_->crossFade(actName, 0.1f);
     if (!actCompleteCall_) return;
     float length = getClipTime(actName);
-    if (length <= 0 || ModelTimers::exists(this)) return;
+    if (length <= 0 || (actionTimer_ && engine::ui::UiTimers::exists(actionTimer_))) return;
     std::weak_ptr<UIModel> self = weak_from_this();
-    ModelTimers::add(length, this, [self] {
+    actionTimer_ = engine::ui::UiTimers::callLater(length, [self] {
         if (auto view = self.lock()) view->actionEnd();
     });
 }
@@ -182,7 +197,7 @@ float UIModel::getClipTime(const std::string& actName) const {
 }
 
 void UIModel::actionEnd() {
-    ModelTimers::remove(this);
+    removeTimer(actionTimer_);
     if (actCompleteCall_) actCompleteCall_();
 }
 
@@ -198,15 +213,15 @@ void UIModel::rotateModel(const glm::vec3& axis, float angle, int32_t space) {
 
 void UIModel::grayed(bool gray) {
     grayyed_ = gray;
-    if (!image_ || !image_->material()) return;
+    if (!image_ || !image_->customMaterial) return;
     if (gray)
-        image_->material()->enableKeyword(grayedKeyword);
+        image_->customMaterial->enableKeyword(grayedKeyword);
     else
-        image_->material()->disableKeyword(grayedKeyword);
+        image_->customMaterial->disableKeyword(grayedKeyword);
 }
 
 void UIModel::SetUIEffect() {
-    if (image_) image_->blendMode = BlendMode::Add;
+    if (image_) image_->blendMode = engine::ui::BlendMode::Add;
 }
 
 void UIModel::setRolePart(const std::string& path, const std::string& bonName) {
@@ -260,7 +275,7 @@ void UIModel::hide(bool disposed) {
         if (alive(root)) root->setActive(false);
     } else {
         disposed_ = true;
-        ModelTimers::remove(this);
+        removeTimer(actionTimer_);
         renderCamera.reset();
         renderModel.reset();
         if (autoRes) autoRes->Dispose();

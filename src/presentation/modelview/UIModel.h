@@ -20,7 +20,7 @@
 #include "engine/render/RenderTexture.h"
 #include "presentation/modelview/ItemChildren.h"
 #include "presentation/modelview/ModelAnimation.h"
-#include "presentation/modelview/ModelImage.h"
+#include "engine/ui/UiObjects.h"
 #include "resource/handle/AutoRes.h"
 
 namespace presentation {
@@ -56,7 +56,7 @@ public:
     using LoadCallback = std::function<void(const std::shared_ptr<engine::GameObject>& model)>;
 
     struct Settings {
-        std::shared_ptr<GraphPlaceholder> graph;
+        std::shared_ptr<engine::ui::UiGraph> graph;
         std::string actName;
         ModelTrans model;
         ModelTrans camera;
@@ -98,8 +98,8 @@ public:
     int32_t id = 0;
 
     const std::shared_ptr<engine::RenderTexture>& renderTexture() const { return _renderTexture; }
-    const std::shared_ptr<ModelImage>& image() const { return image_; }
-    const std::shared_ptr<GraphPlaceholder>& graph() const { return gGraph_; }
+    const std::shared_ptr<engine::ui::UiImage>& image() const { return image_; }
+    const std::shared_ptr<engine::ui::UiGraph>& graph() const { return gGraph_; }
     engine::Renderer* modelRenderer() const { return modelRenderer_; }
     bool isGrayed() const { return grayyed_; }
     bool isDisposed() const { return disposed_; }
@@ -108,8 +108,9 @@ public:
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
 
-    // Render textures made by views so far (reusing a view must not add to them).
+    // Render textures and images made by views so far (reusing a view must not add to them).
     static size_t renderTexturesCreated();
+    static size_t imagesCreated();
 
 private:
     UIModel() = default;
@@ -122,8 +123,9 @@ private:
     void actionEnd();
 
     std::shared_ptr<engine::RenderTexture> _renderTexture;
-    std::shared_ptr<ModelImage> image_;
-    std::shared_ptr<GraphPlaceholder> gGraph_;
+    std::shared_ptr<engine::ui::UiImage> image_;
+    std::shared_ptr<engine::ui::UiGraph> gGraph_;
+    int64_t actionTimer_ = 0;  // the end timer of the action playing, in the UI toolkit's timers
     engine::Renderer* modelRenderer_ = nullptr;
     std::shared_ptr<ActionController> animator_;
     std::string actName_;

@@ -30,6 +30,8 @@ std::shared_ptr<UIModel> UIModelManager::show(const std::string& path, UIModel::
     std::string address = uiVariantAddress(path);
     auto& pool = owned.current()._uiModelPool;
     auto list = pool.find(address);
+    // A pooled view the scripts disposed themselves has nothing left to show.
+    if (list != pool.end()) std::erase_if(list->second, [](const auto& view) { return view->isDisposed(); });
     if (list != pool.end() && !list->second.empty()) {
         auto view = list->second.front();
         list->second.erase(list->second.begin());

@@ -18,6 +18,7 @@ struct UIModelState {
     std::shared_ptr<engine::GameObject> modelObjects;
     std::optional<BoneFunctions> boneFunctions;  // none until fetched with both present
     size_t renderTexturesCreated = 0;
+    size_t imagesCreated = 0;
 
     static UIModelState& current();
 };

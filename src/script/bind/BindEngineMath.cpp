@@ -1,4 +1,4 @@
-// Engine.Vector2, Engine.Vector3, Engine.Quaternion, Engine.Color.
+// Engine.Vector2, Engine.Vector3, Engine.Vector4, Engine.Quaternion, Engine.Color.
 #include <fmt/format.h>
 
 #include <glm/gtx/quaternion.hpp>
@@ -68,6 +68,21 @@ void bindVector3(bridge::ModuleBinder& engine) {
     vectorArithmetic<vec3>(b);
 }
 
+void bindVector4(bridge::ModuleBinder& engine) {
+    using glm::vec4;
+    auto b = engine.klass<vec4>("Vector4");
+    b.constructors([] { return vec4(0.0f); },
+                   "x, y, z, w", [](double x, double y, double z, double w) { return vec4(x, y, z, w); })
+        .property("x", [](vec4& v) { return v.x; }, [](vec4& v, float x) { v.x = x; })
+        .property("y", [](vec4& v) { return v.y; }, [](vec4& v, float y) { v.y = y; })
+        .property("z", [](vec4& v) { return v.z; }, [](vec4& v, float z) { v.z = z; })
+        .property("w", [](vec4& v) { return v.w; }, [](vec4& v, float w) { v.w = w; })
+        .staticProperty("zero", [] { return vec4(0.0f); })
+        .staticProperty("one", [] { return vec4(1.0f); })
+        .toString([](vec4& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z, v.w); });
+    vectorArithmetic<vec4>(b);
+}
+
 void bindQuaternion(bridge::ModuleBinder& engine) {
     auto radians = [](vec3 degrees) { return glm::radians(degrees); };
     engine.klass<quat>("Quaternion")
@@ -126,6 +141,7 @@ void bindEngineMath(lua_State* L) {
     auto engine = root.module("Engine");
     bindVector2(engine);
     bindVector3(engine);
+    bindVector4(engine);
     bindQuaternion(engine);
     bindColor(engine);
 }

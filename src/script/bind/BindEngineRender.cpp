@@ -56,7 +56,11 @@ void bindMaterials(bridge::ModuleBinder& m) {
     m.klass<Shader, Object>("Shader")
         .staticMethod("Find", "name", [](std::string name) { return Shader::find(name); })
         .staticMethod("SetGlobalFloat", "name, value", [](std::string name, float v) { Shader::setGlobalFloat(name, v); })
-        .staticMethod("GetGlobalFloat", "name", [](std::string name) { return Shader::globalFloat(name).value_or(0.0f); });
+        .staticMethod("GetGlobalFloat", "name", [](std::string name) { return Shader::globalFloat(name).value_or(0.0f); })
+        .staticMethod("SetGlobalVector", "name, value",
+                      [](std::string name, glm::vec4 v) { Shader::setGlobalVector(name, v); })
+        .staticMethod("GetGlobalVector", "name",
+                      [](std::string name) { return Shader::globalVector(name).value_or(glm::vec4(0.0f)); });
     m.klass<Material, Object>("Material")
         .constructors("shader", [](std::shared_ptr<Shader> s) { return std::make_shared<Material>(s); },
                       "source", [](std::shared_ptr<Material> source) { return Material::copyOf(*source); })
@@ -170,7 +174,10 @@ void bindPhysics(bridge::ModuleBinder& m) {
 void bindRig(bridge::ModuleBinder& m) {
     m.klass<FramingTransposer>("FramingTransposer")
         .field("m_CameraDistance", &FramingTransposer::cameraDistance)
-        .field("m_TrackedObjectOffset", &FramingTransposer::trackedObjectOffset);
+        .field("m_TrackedObjectOffset", &FramingTransposer::trackedObjectOffset)
+        .field("m_XDamping", &FramingTransposer::xDamping)
+        .field("m_YDamping", &FramingTransposer::yDamping)
+        .field("m_ZDamping", &FramingTransposer::zDamping);
     m.klass<VirtualCamera, Behaviour>("VirtualCamera")
         .field("Priority", &VirtualCamera::priority)
         .field("fieldOfView", &VirtualCamera::fieldOfView)

@@ -4,6 +4,7 @@
 #include "host/game/UObjectHelper.h"
 #include "script/bind/Bindings.h"
 #include "bridge/Binder.h"
+#include "bridge/LuaRef.h"
 #include "bridge/vm/LuaConst.h"
 
 namespace script {
@@ -58,6 +59,20 @@ void bindUObjectHelper(bridge::ModuleBinder& root) {
         .function("SyncLayer", "obj", [](ObjectPtr o) { UObjectHelper::SyncLayer(o); })
         .function("SetLayer", "obj, layer, recursive",
                   [](ObjectPtr o, int layer, bool recursive) { UObjectHelper::SetLayer(o, layer, recursive); })
+        .function("Clone", "obj", [](ObjectPtr o) { return UObjectHelper::Clone(o, nullptr); }, "obj, parent",
+                  [](ObjectPtr o, ObjectPtr parent) { return UObjectHelper::Clone(o, parent); })
+        .function("Visit", "obj, visit: fun(go: Engine.GameObject)",
+                  [](ObjectPtr o, bridge::LuaFunction f) {
+                      UObjectHelper::Visit(o, [&f](engine::GameObject& go) {
+                          f.call(std::static_pointer_cast<engine::GameObject>(go.shared_from_this()));
+                      });
+                  })
+        .function("IsAsset", "obj", [](ObjectPtr o) { return UObjectHelper::IsAsset(o); })
+        .function("MakeUniqueName", "parent, name",
+                  [](ObjectPtr parent, std::string name) { return UObjectHelper::MakeUniqueName(parent, name); })
+        .function("CopyComponent", "component, target",
+                  [](std::shared_ptr<engine::Component> c, ObjectPtr target) { return UObjectHelper::CopyComponent(c, target); })
+        .function("TempTransform", [] { return UObjectHelper::TempTransform(); })
         .function("IsNull", "obj", [](ObjectPtr o) { return UObjectHelper::IsNull(o); });
 }
 

@@ -1,5 +1,6 @@
-// UIModelProxy, UIModel and RenderModel, with the placeholder and image they show models
-// in. The scripts' callbacks become the views' callbacks (with their self tables and
+// UIModelProxy, UIModel and RenderModel, shown in the UI toolkit's graphs (UI.Graph) through
+// its images (UI.Image; the bindings of the UI toolkit add what the views set on them). The
+// scripts' callbacks become the views' callbacks (with their self tables and
 // parameters); the UI forms take components and use their peer tables; the scripts' bone
 // functions "gi_bones_foreach" and "gi_bones_bindbone" are looked up when a view first
 // needs them.
@@ -21,8 +22,7 @@ namespace {
 using bridge::LuaFunction;
 using bridge::LuaTable;
 using glm::vec3;
-using presentation::GraphPlaceholder;
-using presentation::ModelImage;
+using engine::ui::UiGraph;
 using presentation::ModelTrans;
 using presentation::RenderModel;
 using presentation::UIModel;
@@ -44,7 +44,7 @@ UIModel::LoadCallback loadCallback(LuaFunction call, LuaTable self) {
     };
 }
 
-UIModel::Settings settingsOf(std::shared_ptr<GraphPlaceholder> graph, LuaFunction loadCall, LuaTable loadSelf,
+UIModel::Settings settingsOf(std::shared_ptr<UiGraph> graph, LuaFunction loadCall, LuaTable loadSelf,
                              LuaFunction actCall, LuaTable self, std::string actName, vec3 modelPos, vec3 modelScale,
                              vec3 modelRotation, vec3 cameraPos, vec3 cameraScale, vec3 cameraRotation) {
     UIModel::Settings settings;
@@ -63,21 +63,6 @@ std::pair<LuaTable, LuaTable> peersOf(engine::Component* loadSelf, engine::Compo
     LuaTable peer = self ? PeerTables::of(self) : LuaTable();
     if (loadSelf && self && (loadPeer.isNil() || peer.isNil())) throw std::runtime_error("self is not connected to lua.");
     return {loadPeer, peer};
-}
-
-void bindPlaceholder(bridge::ModuleBinder& root) {
-    root.klass<ModelImage>("ModelImage")
-        .property("texture", [](ModelImage& i) { return std::dynamic_pointer_cast<engine::RenderTexture>(i.texture()); })
-        .property("material", [](ModelImage& i) { return i.material(); })
-        .property("visible", [](ModelImage& i) { return i.visible; })
-        .property("blendMode", [](ModelImage& i) { return static_cast<int>(i.blendMode); })
-        .property("isDisposed", [](ModelImage& i) { return i.isDisposed(); });
-    root.klass<GraphPlaceholder>("ModelPlaceholder")
-        .constructors("width, height", [](float w, float h) { return std::make_shared<GraphPlaceholder>(w, h); })
-        .property("width", [](GraphPlaceholder& g) { return g.width(); })
-        .property("height", [](GraphPlaceholder& g) { return g.height(); })
-        .method("SetSize", "width, height", [](GraphPlaceholder& g, float w, float h) { g.setSize(w, h); })
-        .property("image", [](GraphPlaceholder& g) { return g.nativeObject(); });
 }
 
 void installBoneFunctions(lua_State* L) {
@@ -121,9 +106,25 @@ void bindUIModel(bridge::ModuleBinder& root) {
         .property("scale", [](ModelTrans& t) { return t.scale; }, [](ModelTrans& t, vec3 v) { t.scale = v; })
         .property("rotation", [](ModelTrans& t) { return t.rotation; }, [](ModelTrans& t, vec3 v) { t.rotation = v; })
         .property("position", [](ModelTrans& t) { return t.position; }, [](ModelTrans& t, vec3 v) { t.position = v; });
+    constexpr const char* initParams =
+        "graph, actName, modePos, modeScale, modelRotation, cameraPos, cameraScale, cameraRotation, act_complete_call, "
+        "self, load_complete_call, load_self";
     root.klass<UIModel>("UIModel")
-        .method("init", "graph, actName, modePos, modeScale, modelRotation, cameraPos, cameraScale, cameraRotation, act_complete_call, self, load_complete_call, load_self",
-                [](UIModel& u, std::shared_ptr<GraphPlaceholder> graph, std::string actName, vec3 modelPos, vec3 modelScale,
+        // A view made by the scripts, outside the manager's pool: placed by init(...) or at once
+        // from the init arguments; no model until initRes.
+        .constructors("id, modelRes", [](int32_t id, std::string modelRes) { return UIModel::create(id, std::move(modelRes), {}); },
+                      "id, modelRes, graph, actName, modePos, modeScale, modelRotation, cameraPos, cameraScale, "
+                      "cameraRotation, act_complete_call, self, load_complete_call, load_self",
+                      [](int32_t id, std::string modelRes, std::shared_ptr<UiGraph> graph, std::string actName,
+                         vec3 modelPos, vec3 modelScale, vec3 modelRotation, vec3 cameraPos, vec3 cameraScale,
+                         vec3 cameraRotation, LuaFunction actCall, LuaTable self, LuaFunction loadCall, LuaTable loadSelf) {
+                          return UIModel::create(id, std::move(modelRes),
+                                                 settingsOf(std::move(graph), loadCall, loadSelf, actCall, self,
+                                                            std::move(actName), modelPos, modelScale, modelRotation,
+                                                            cameraPos, cameraScale, cameraRotation));
+                      })
+        .method("init", initParams,
+                [](UIModel& u, std::shared_ptr<UiGraph> graph, std::string actName, vec3 modelPos, vec3 modelScale,
                    vec3 modelRotation, vec3 cameraPos, vec3 cameraScale, vec3 cameraRotation, LuaFunction actCall,
                    LuaTable self, LuaFunction loadCall, LuaTable loadSelf) {
                     u.init(settingsOf(std::move(graph), loadCall, loadSelf, actCall, self, std::move(actName), modelPos,
@@ -171,7 +172,7 @@ void bindUIModel(bridge::ModuleBinder& root) {
     root.staticClass("UIModelProxy")
         .function(
             "show", showParams,
-            [](std::string path, std::shared_ptr<GraphPlaceholder> graph, LuaFunction loadCall, LuaTable loadSelf,
+            [](std::string path, std::shared_ptr<UiGraph> graph, LuaFunction loadCall, LuaTable loadSelf,
                LuaFunction actCall, LuaTable self, std::string actName, vec3 modelPos, vec3 modelScale, vec3 modelRotation,
                vec3 cameraPos, vec3 cameraScale, vec3 cameraRotation) {
                 return presentation::UIModelProxy::show(
@@ -179,7 +180,7 @@ void bindUIModel(bridge::ModuleBinder& root) {
                                      modelScale, modelRotation, cameraPos, cameraScale, cameraRotation));
             },
             showParams,
-            [](std::string path, std::shared_ptr<GraphPlaceholder> graph, LuaFunction loadCall, engine::Component* loadSelf,
+            [](std::string path, std::shared_ptr<UiGraph> graph, LuaFunction loadCall, engine::Component* loadSelf,
                LuaFunction actCall, engine::Component* self, std::string actName, vec3 modelPos, vec3 modelScale,
                vec3 modelRotation, vec3 cameraPos, vec3 cameraScale, vec3 cameraRotation) {
                 auto [loadPeer, peer] = peersOf(loadSelf, self);
@@ -195,7 +196,7 @@ void bindUIModel(bridge::ModuleBinder& root) {
 void bindRenderModel(bridge::ModuleBinder& root) {
     root.klass<RenderModel>("RenderModel")
         .constructors("gGraph, modelPos, modelRota, modelScale, cameraPos, cameraRota, rotatMode",
-                      [](std::shared_ptr<GraphPlaceholder> graph, vec3 modelPos, vec3 modelRota, vec3 modelScale,
+                      [](std::shared_ptr<UiGraph> graph, vec3 modelPos, vec3 modelRota, vec3 modelScale,
                          vec3 cameraPos, vec3 cameraRota, int32_t rotatMode) {
                           return RenderModel::create(std::move(graph), modelPos, modelRota, modelScale, cameraPos,
                                                      cameraRota, rotatMode);
@@ -239,7 +240,6 @@ void bindRenderModel(bridge::ModuleBinder& root) {
 
 void bindModelViews(lua_State* L) {
     bridge::ModuleBinder root(L);
-    bindPlaceholder(root);
     bindUIModel(root);
     bindRenderModel(root);
     installBoneFunctions(L);

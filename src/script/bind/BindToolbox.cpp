@@ -88,6 +88,39 @@ void bindHostTool(bridge::ModuleBinder& root) {
         .function("StopAllHaptics", [] { HostTool::StopAllHaptics(); });
 }
 
+void bindHostToolRender(bridge::ModuleBinder& root) {
+    using engine::Color;
+    root.staticClass("HostTool")
+        .function("setSceneFog", "start, endDistance, color, mode, on",
+                  [](float start, float end, Color color, int32_t mode, bool on) {
+                      HostTool::setSceneFog(start, end, color, mode, on);
+                  })
+        .function("setPrefabOpacity", "obj, opacity",
+                  [](ObjectPtr obj, float opacity) { HostTool::setPrefabOpacity(gameObjectOf(obj), opacity); })
+        .function("switchShader", "obj, shaderName, isChilder",
+                  [](ObjectPtr obj, std::string name, bool isChilder) {
+                      HostTool::switchShader(gameObjectOf(obj), name, isChilder);
+                  })
+        .function("setGObjectBlur", "uiObject",
+                  [](std::shared_ptr<engine::ui::UiObject> o) { HostTool::setGObjectBlur(o.get()); })
+        .function("SetGlobalVector", "name, value",
+                  [](std::string name, glm::vec4 value) { HostTool::SetGlobalVector(name, value); })
+        .function("ShaderGlobalFloat", "name, value",
+                  [](std::string name, float value) { HostTool::ShaderGlobalFloat(name, value); })
+        .function("debugDrawRay", "start, dir, color",
+                  [](vec3 start, vec3 dir, Color color) { HostTool::debugDrawRay(start, dir, color); })
+        .function("setUIModelTexture", "loader, obj, uiUrl",
+                  [](std::shared_ptr<engine::ui::UiLoader> loader, ObjectPtr, std::string url) {
+                      HostTool::setUIModelTexture(loader.get(), url);
+                  })
+        .function("CameraMoveSpeed", "speed", [](float speed) { HostTool::CameraMoveSpeed(speed); })
+        .function("ChangeDamping", "camera, num",
+                  [](std::shared_ptr<engine::VirtualCamera> camera, float num) { HostTool::ChangeDamping(camera.get(), num); })
+        .function("GetFocusCamera", [] { return HostTool::GetFocusCamera(); })
+        .function("ChangeFocusCamera", "focusGo", [](ObjectPtr go) { HostTool::ChangeFocusCamera(gameObjectOf(go)); })
+        .function("RecoverFocusCamera", "focusGo", [](ObjectPtr go) { HostTool::RecoverFocusCamera(gameObjectOf(go)); });
+}
+
 void bindMacProxy(bridge::ModuleBinder& root) {
     root.staticClass("MacProxy")
         .function("GetMacAddress", [] { return util::MacProxy::GetMacAddress(); })
@@ -103,6 +136,7 @@ void bindToolbox(lua_State* L) {
     auto engineModule = root.module("Engine");
     bindNavComponents(engineModule);
     bindHostTool(root);
+    bindHostToolRender(root);
     bindMacProxy(root);
 }
 

@@ -100,6 +100,8 @@ void bindObjects(bridge::ModuleBinder& ui) {
         .property("touchable", [](UiObject& o) { return o.touchable; }, [](UiObject& o, bool v) { o.touchable = v; })
         .property("luaTable", [](UiObject& o) { return tableOf(o); }, [](UiObject& o, LuaTable t) { setTableOf(o, std::move(t)); })
         .property("numChildren", [](UiObject& o) { return static_cast<int>(o.numChildren()); })
+        .property("displayMaterial", [](UiObject& o) { return o.displayMaterial; },
+                  [](UiObject& o, std::shared_ptr<engine::Material> m) { o.displayMaterial = std::move(m); })
         .method("GetChild", "name", [](UiObject& o, std::string name) { return o.getChild(name); })
         .method("AddChild", "child", [](UiObject& o, std::shared_ptr<UiObject> child) { return o.addChild(child); });
     ui.klass<UiComponent, UiObject>("Component")
@@ -111,7 +113,11 @@ void bindObjects(bridge::ModuleBinder& ui) {
         .property("textureHeight", [](UiImage& i) { return i.texture() ? i.texture()->height() : 0; })
         .property("material", [](UiImage& i) { return i.material; }, [](UiImage& i, std::string v) { i.material = std::move(v); })
         .property("shader", [](UiImage& i) { return i.shader; }, [](UiImage& i, std::string v) { i.shader = std::move(v); })
-        .property("grayed", [](UiImage& i) { return i.grayed; }, [](UiImage& i, bool v) { i.grayed = v; });
+        .property("grayed", [](UiImage& i) { return i.grayed; }, [](UiImage& i, bool v) { i.grayed = v; })
+        .property("texture", [](UiImage& i) { return i.texture(); })
+        .property("customMaterial", [](UiImage& i) { return i.customMaterial; })
+        .property("blendMode", [](UiImage& i) { return static_cast<int>(i.blendMode); })
+        .property("isDisposed", [](UiImage& i) { return i.isDisposed(); });
     ui.klass<UiText, UiObject>("Text")
         .property("text", [](UiText& t) { return t.text; }, [](UiText& t, std::string v) { t.text = std::move(v); })
         .property("translationKey", [](UiText& t) { return t.translationKey; });

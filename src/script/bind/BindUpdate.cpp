@@ -10,8 +10,11 @@ namespace script {
 void bindUpdate(lua_State* L) {
     using resource::LoadingComponent;
     bridge::ModuleBinder root(L);
-    root.klass<LoadingComponent, engine::Behaviour>("LoadingComponent")
-        .staticProperty("instance", [] { return LoadingComponent::instance(); })
+    // The accessor lives on the single-instance base, as the class's own does.
+    using Base = host::ContentSingletonComponent<LoadingComponent>;
+    root.klass<Base, engine::Behaviour>("ContentSingletonComponent_LoadingComponent")
+        .staticProperty("instance", [] { return Base::instance(); });
+    root.klass<LoadingComponent, Base>("LoadingComponent")
         .property("value", [](LoadingComponent& c) { return c.value(); }, [](LoadingComponent& c, float v) { c.setValue(v); })
         .method("DOValue", "alpha, duration", [](LoadingComponent& c, float a, float dur) { return c.DOValue(a, dur); })
         .method("updateversion", [](LoadingComponent& c) { c.updateversion(); })

@@ -34,7 +34,9 @@ void setLayerChildrenFirst(engine::Transform& t, int32_t layer) {
     t.gameObject()->setLayer(layer);
 }
 
-engine::Transform* childOfLauncher(const std::string& name, bool create, const char* operation) {
+}  // namespace
+
+engine::Transform* HostTool::launcherChild(const std::string& name, bool create, const char* operation) {
     engine::Transform* root = launcher();
     if (!root) {
         engine::Log::warning(fmt::format("HostTool.{}: there is no Launcher", operation));
@@ -47,8 +49,6 @@ engine::Transform* childOfLauncher(const std::string& name, bool create, const c
     made->transform()->setParent(root, false);
     return made->transform();
 }
-
-}  // namespace
 
 glm::vec3 HostTool::GetAroundPositionOnMesh(const glm::vec3& sourcePos, float maxDistance, int32_t areaMask) {
     engine::NavMeshHit hit;
@@ -86,11 +86,11 @@ void HostTool::ChangeLayer(engine::Transform* transform, int32_t layer) {
 
 void HostTool::ExitGame() { engine::Application::quit(); }
 
-engine::Transform* HostTool::GetUIEffectPool() { return childOfLauncher("UIEffectPool", true, "GetUIEffectPool"); }
+engine::Transform* HostTool::GetUIEffectPool() { return launcherChild("UIEffectPool", true, "GetUIEffectPool"); }
 
 engine::Transform* HostTool::GetTransformForLauncher(const std::string& nodeName, bool create) {
     if (nodeName.empty()) return nullptr;
-    return childOfLauncher(nodeName, create, "GetTransformForLauncher");
+    return launcherChild(nodeName, create, "GetTransformForLauncher");
 }
 
 void HostTool::setLauncherLookup(std::function<engine::Transform*()> lookup) { launcherLookup() = std::move(lookup); }

@@ -1,8 +1,9 @@
 #pragma once
 // The scripts' toolbox of engine conveniences: navigation-mesh sampling, the AI trace
-// switches, object layers, utility objects under the Launcher, haptics, reachability and a
-// few pass-throughs. Static; main thread only. Calls given no object log a warning and
-// change nothing.
+// switches, object layers, utility objects under the Launcher, fog, shader values and
+// shader switching, opacity, the focus camera and the rig's blend and damping, haptics,
+// reachability and a few pass-throughs. Static; main thread only. Calls given no object,
+// a destroyed one or an unknown name log a warning and change nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Color.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/rig/VirtualCamera.h"
+#include "engine/ui/UiObjects.h"
 
 namespace util {
 
@@ -44,6 +50,39 @@ public:
     static engine::Transform* GetTransformForLauncher(const std::string& nodeName, bool create);
     // How the toolbox finds the Launcher's transform (the boot sets it; none until then).
     static void setLauncherLookup(std::function<engine::Transform*()> lookup);
+    // The Launcher's child of that name, made when missing and `create`; logs and gives none
+    // when there is no Launcher.
+    static engine::Transform* launcherChild(const std::string& name, bool create, const char* operation);
+
+    // --- render (HostToolRender.cpp)
+    // The colour only when it is not the zero colour; then mode, distances and the switch.
+    static void setSceneFog(float start, float end, const engine::Color& color, engine::FogMode mode, bool on);
+    // A mode other than 1..3 is logged and changes nothing.
+    static void setSceneFog(float start, float end, const engine::Color& color, int32_t mode, bool on);
+    // "_Opacity" on the subtree's renderers' own material copies that have it.
+    static void setPrefabOpacity(engine::GameObject* object, float opacity);
+    // The object's renderer, or every renderer of the subtree when isChilder: each own
+    // material copy whose shader has another name gets the shader of that name.
+    static void switchShader(engine::GameObject* object, const std::string& shaderName, bool isChilder);
+    // A new material of "Custom/UIBlur" for the UI object's display object.
+    static void setGObjectBlur(engine::ui::UiObject* object);
+    static void SetGlobalVector(const std::string& name, const glm::vec4& value);
+    static void ShaderGlobalFloat(const std::string& name, float value);
+    // Shown for 10 seconds.
+    static void debugDrawRay(const glm::vec3& start, const glm::vec3& dir, const engine::Color& color);
+    // The loader shows `uiUrl`; the engine object is not used.
+    static void setUIModelTexture(engine::ui::UiLoader* loader, const std::string& uiUrl);
+
+    // --- cameras (HostToolRender.cpp)
+    // The default blend time of the main camera's rig brain, when it differs.
+    static void CameraMoveSpeed(float speed);
+    // With a framing transposer body: its damping on all three axes.
+    static void ChangeDamping(engine::VirtualCamera* camera, float num);
+    // The camera of the Launcher's child "Focus Camera"; logs "聚焦相机缺失" when none.
+    static std::shared_ptr<engine::Camera> GetFocusCamera();
+    // Activate (deactivate) focusGo and enable (disable) the main camera's screen fade.
+    static void ChangeFocusCamera(engine::GameObject* focusGo);
+    static void RecoverFocusCamera(engine::GameObject* focusGo);
 
     // --- device
     // 0 not reachable, 1 through the carrier's data network, 2 through a local network.

@@ -1,6 +1,6 @@
 -- The demo's characters: a hero skeleton dressed with hair and a body loaded by address,
--- one part changed and recoloured, then the hero shown in a UI model view (a placeholder
--- with its own camera and render texture) that plays an action, says when it ends, greys,
+-- one part changed and recoloured, then the hero shown in a UI model view (its own camera
+-- and render texture, shown in the main screen's "hero" graph) that plays an action, says when it ends, greys,
 -- hides into the view pool and comes back from it without a new load.
 local Characters = {}
 
@@ -27,6 +27,9 @@ local steps = {
         state.hero = AssetProxy.LoadSyn(HERO)
         SkinManager.init(7, state.hero, { Hair = HAIR, Body = BODY }, false)
         say("dressing the hero with hair and a body")
+        UIManager.loadUI("MainScreen", function()
+            state.graph = UI.Packages.GetByName("MainScreen"):CreateObject("Main"):GetChild("hero")
+        end)
     end,
     [6] = function()
         local hair = SkinManager.getSkin(7, "Hair")
@@ -42,7 +45,6 @@ local steps = {
             :GetColor("_MainColor")
         say("now wearing %s, coloured (%.1f, %.1f, %.1f); the long hair waits in the part pool (%d parked)",
             hair.name, colour.r, colour.g, colour.b, SkinManager.parkedCount(HAIR))
-        state.graph = ModelPlaceholder.New(256, 320)
         state.view = show()
         local texture = state.view.renderTexture
         say("UI model view %d renders into a %dx%d %s texture", state.view.id, texture.width, texture.height,
@@ -52,7 +54,7 @@ local steps = {
         state.view:play("wave", 1, function() say("the wave has ended") end, nil)
         state.view:grayed(true)
         say("playing 'wave' and greying the view (MODEL_GRAYED %s)",
-            tostring(state.graph.image.material:IsKeywordEnabled("MODEL_GRAYED")))
+            tostring(state.graph.nativeObject.customMaterial:IsKeywordEnabled("MODEL_GRAYED")))
     end,
     [40] = function()
         UIModelProxy.hide(state.view, false)

@@ -1,0 +1,1 @@
+function client_main() end

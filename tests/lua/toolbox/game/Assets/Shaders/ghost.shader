@@ -1,0 +1,1 @@
+{ "type": "Shader", "properties": { "name": "Custom/Ghost" } }
