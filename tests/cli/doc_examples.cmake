@@ -1,7 +1,8 @@
 # Runs every fenced Lua example of a document through `gamehost exec`, each in a fresh data
 # directory, so that the documentation's examples keep working:
 #   cmake -DGAMEHOST=<gamehost> -DDOC=<markdown file> -DDIR=<scratch folder> -P doc_examples.cmake
-# A block fenced as ```lua runs; one fenced as ```lua-shape (a signature, not a program) does not.
+# A block fenced as ```lua runs; one fenced as ```lua-shape (a signature, or a sketch that needs a
+# game's own content and packages) does not.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 file(STRINGS ${DOC} lines ENCODING UTF-8)
