@@ -62,7 +62,7 @@ using presentation::SkinManager;
 constexpr int kParts = 10;
 const char* const kSkeleton = "Assets/Bench/Skeleton.prefab";
 
-std::string partAddress(int k) { return "Assets/Bench/Parts/Part" + std::to_string(k) + ".prefab"; }
+std::string partAddress(int k) { return "Assets/Bench/Outfit/Piece" + std::to_string(k) + ".prefab"; }
 
 // The owners and the content start-up, as the host has them once booted.
 class Host {
@@ -87,7 +87,8 @@ public:
         }
         if (!routine.isDone()) std::fprintf(stderr, "the content start-up did not finish\n");
     }
-    ~Host() {
+    ~Host() { removeScratch(); }
+    void removeScratch() {
         std::error_code ignored;
         fs::remove_all(data_, ignored);
     }
@@ -239,5 +240,7 @@ int main(int argc, char** argv) {
     reporter.addRatio("dressing / plain templates (goal: at most 1.5)", "BM_DressFromContent", "BM_PlainTemplatesBaseline");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The shared host's scratch folder goes now: static destruction at exit may not reach it.
+    sharedHost().removeScratch();
     return 0;
 }
