@@ -20,20 +20,6 @@ const char* kindKey(ApiEntry::Kind kind) {
     return "";
 }
 
-const char* memberKindKey(ApiMember::Kind kind) {
-    switch (kind) {
-        case ApiMember::Kind::Method: return "method";
-        case ApiMember::Kind::StaticMethod: return "function";
-        case ApiMember::Kind::Constructor: return "constructor";
-        case ApiMember::Kind::Property: return "property";
-        case ApiMember::Kind::StaticProperty: return "variable";
-        case ApiMember::Kind::Constant: return "constant";
-        case ApiMember::Kind::Metamethod: return "metamethod";
-        case ApiMember::Kind::Callback: return "callback";
-    }
-    return "";
-}
-
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 void field(Writer& w, const char* key, const std::string& value) {
@@ -58,7 +44,7 @@ void writeSignature(Writer& w, const Signature& signature) {
 
 void writeMember(Writer& w, const ApiMember& member) {
     w.StartObject();
-    field(w, "kind", memberKindKey(member.kind));
+    field(w, "kind", memberKindName(member.kind));
     field(w, "name", member.name);
     w.Key("writable");
     w.Bool(member.writable);

@@ -22,6 +22,13 @@ const char* kindName(ApiEntry::Kind kind) {
     return "";
 }
 
+bool isValue(ApiMember::Kind kind) {
+    return kind == ApiMember::Kind::Property || kind == ApiMember::Kind::StaticProperty ||
+           kind == ApiMember::Kind::Constant;
+}
+
+}  // namespace
+
 const char* memberKindName(ApiMember::Kind kind) {
     switch (kind) {
         case ApiMember::Kind::Method: return "method";
@@ -35,13 +42,6 @@ const char* memberKindName(ApiMember::Kind kind) {
     }
     return "";
 }
-
-bool isValue(ApiMember::Kind kind) {
-    return kind == ApiMember::Kind::Property || kind == ApiMember::Kind::StaticProperty ||
-           kind == ApiMember::Kind::Constant;
-}
-
-}  // namespace
 
 std::vector<Signature> ApiMember::signatures() const {
     std::vector<Signature> out;

@@ -29,6 +29,9 @@ struct ApiMember {
     std::vector<Signature> signatures() const;
 };
 
+// The kind's word in the listing and in its JSON form ("method", "function", ...).
+const char* memberKindName(ApiMember::Kind kind);
+
 struct ApiEntry {
     // Interface: a table the scripts make and the host calls (the game table).
     enum class Kind { Module, StaticClass, Class, Enum, Interface };
